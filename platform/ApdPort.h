@@ -1,0 +1,59 @@
+#pragma once
+// The port component: one object for both links, over QSerialPort (serial,
+// 8N1, no flow control, DTR and RTS on) and QTcpSocket (network, a client to
+// WsAddress at the service port of WsPort, bytes unchanged).
+//
+// Serial port n is /dev/ttyS<n-1>, unless section "Ports" of the settings file
+// has a key "COM<n>" naming another device.
+#include <QObject>
+#include <QPointer>
+#include <QByteArray>
+
+#include "Port.h"
+
+class QSerialPort;
+class QTcpSocket;
+
+class TApdWinsockPort : public QObject, public TPort {
+  Q_OBJECT
+ public:
+  explicit TApdWinsockPort(QObject* parent = nullptr);
+  ~TApdWinsockPort() override;
+
+  void SetDeviceLayer(TDeviceLayer layer) override;
+  TDeviceLayer DeviceLayer() const override;
+  void SetWsAddress(const std::string& address) override;
+  std::string WsAddress() const override;
+  void SetWsPort(const std::string& service) override;
+  void SetTelnetProcessing(bool on) override;
+  void SetBaud(int baud) override;
+  void SetComNumber(int number) override;
+
+  void Open() override;
+  void Close() override;
+  bool IsOpen() const override;
+  void QueueOutputByte(std::uint8_t b) override;
+  std::size_t OutputPending() const override;
+  bool LinkFailed() const override;
+
+  // The device file serial port `number` stands for (the settings file's
+  // section "Ports" first); empty for a number of 0 or below.
+  static std::string SerialDeviceFor(int number);
+  // TCP port of a service name ("telnet" -> 23; 23 when unknown).
+  static int ServicePort(const std::string& service);
+
+ private:
+  void Flush();
+
+  TDeviceLayer layer_ = dlWin32;
+  std::string address_;
+  std::string service_ = "telnet";
+  bool telnet_ = false;
+  int baud_ = 1200;
+  int comNumber_ = 2;
+  bool open_ = false;
+  bool failed_ = false;
+  QByteArray queued_;  // bytes queued since the last write to Qt
+  QSerialPort* serial_ = nullptr;
+  QTcpSocket* socket_ = nullptr;
+};
