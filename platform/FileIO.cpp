@@ -1,1 +1,166 @@
-// placeholder: to be written
+#include "FileIO.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+
+#include "Errors.h"
+
+namespace {
+
+[[noreturn]] void ThrowCreate(const std::string& path, TFileMessages messages) {
+  if (messages == TFileMessages::TextFile) throw EFileError("File access denied");
+  throw EFileError("Cannot create file " + path);
+}
+
+[[noreturn]] void ThrowWrite(TFileMessages messages) {
+  if (messages == TFileMessages::TextFile) throw EFileError("File access denied");
+  throw EFileError("Stream write error");
+}
+
+[[noreturn]] void ThrowOpen(const std::string& path, TFileMessages messages) {
+  if (messages == TFileMessages::TextFile) throw EFileError("File access denied");
+  throw EFileError("Cannot open file " + path);
+}
+
+// The process umask without changing it for longer than a moment: Linux
+// reports it in /proc; elsewhere fall back to setting and restoring it.
+mode_t CurrentUmask() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Umask:", 0) == 0) {
+      return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+    }
+  }
+  mode_t old = umask(022);
+  umask(old);
+  return old;
+}
+
+// A save through a symbolic link replaces the file it points to, as writing
+// in place would, instead of the link itself.
+std::string ResolveTarget(const std::string& path) {
+  struct stat st{};
+  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved)) return resolved;
+  }
+  return path;
+}
+
+std::string FolderOf(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Removes the temporary file unless the rename has taken it over.
+class TTempFile {
+ public:
+  TTempFile(std::string name, int fd) : name_(std::move(name)), fd_(fd) {}
+  ~TTempFile() {
+    if (fd_ >= 0) close(fd_);
+    if (!name_.empty()) unlink(name_.c_str());
+  }
+  TTempFile(const TTempFile&) = delete;
+  TTempFile& operator=(const TTempFile&) = delete;
+
+  int Fd() const { return fd_; }
+  const std::string& Name() const { return name_; }
+  bool Close() {
+    int fd = fd_;
+    fd_ = -1;
+    return close(fd) == 0;
+  }
+  void Release() { name_.clear(); }
+
+ private:
+  std::string name_;
+  int fd_;
+};
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+void WriteFileAtomically(const std::string& path, const std::string& bytes,
+                         TFileMessages messages) {
+  const std::string target = ResolveTarget(path);
+
+  mode_t mode = 0666 & ~CurrentUmask();
+  struct stat st{};
+  if (stat(target.c_str(), &st) == 0) {
+    // rename() would happily replace a read-only file, an empty folder or a
+    // device node.
+    if (!S_ISREG(st.st_mode) || access(target.c_str(), W_OK) != 0) ThrowCreate(path, messages);
+    mode = st.st_mode & 07777;
+  }
+
+  const std::string folder = FolderOf(target);
+  std::string tmpl = folder + "/." + BaseNameOf(target) + ".XXXXXX";
+  int fd = mkstemp(tmpl.data());
+  if (fd < 0) ThrowCreate(path, messages);
+  TTempFile tmp(tmpl, fd);
+
+  if (fchmod(tmp.Fd(), mode) != 0) ThrowCreate(path, messages);
+  if (!WriteAll(tmp.Fd(), bytes.data(), bytes.size())) ThrowWrite(messages);
+  if (fsync(tmp.Fd()) != 0) ThrowWrite(messages);
+  if (!tmp.Close()) ThrowWrite(messages);
+  if (rename(tmp.Name().c_str(), target.c_str()) != 0) ThrowCreate(path, messages);
+  tmp.Release();
+
+  // Make the rename itself durable; the file is already complete either way.
+  int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    fsync(dirFd);
+    close(dirFd);
+  }
+}
+
+std::string ReadWholeFile(const std::string& path, TFileMessages messages) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) ThrowOpen(path, messages);
+  std::string bytes;
+  char chunk[65536];
+  for (;;) {
+    ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      close(fd);
+      ThrowOpen(path, messages);
+    }
+    if (n == 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return bytes;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st{};
+  return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}

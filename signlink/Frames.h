@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "OrnGlob.h"
 #include "Schedule.h"
 #include "TxBuffer.h"
 
