@@ -1,0 +1,63 @@
+#include "PdfTools.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStringList>
+#include <sstream>
+#include <utility>
+
+namespace {
+
+std::string Run(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    ADD_FAILURE() << program.toStdString() << " failed: " << p.readAllStandardError().toStdString();
+    return {};
+  }
+  return p.readAllStandardOutput().toStdString();
+}
+
+// The face joins "fi" and "fl" into one glyph, which pdftotext gives back as
+// the ligature's own character; the tests compare the letters.
+std::string Unligated(std::string text) {
+  const std::pair<std::string, std::string> ligatures[] = {{"\xef\xac\x81", "fi"},
+                                                           {"\xef\xac\x82", "fl"}};
+  for (const auto& [lig, plain] : ligatures)
+    for (std::size_t at; (at = text.find(lig)) != std::string::npos;)
+      text.replace(at, lig.size(), plain);
+  return text;
+}
+
+}  // namespace
+
+std::string PdfText(const std::string& pdf, int page) {
+  QStringList args{"-layout"};
+  if (page > 0) args << "-f" << QString::number(page) << "-l" << QString::number(page);
+  args << QString::fromStdString(pdf) << "-";
+  return Unligated(Run("pdftotext", args));
+}
+
+std::string PdfWordBoxes(const std::string& pdf) {
+  return Run("pdftotext", {"-bbox", QString::fromStdString(pdf), "-"});
+}
+
+std::string PdfInfo(const std::string& pdf, const std::string& field) {
+  std::istringstream in(Run("pdfinfo", {QString::fromStdString(pdf)}));
+  std::string line;
+  const std::string key = field + ":";
+  while (std::getline(in, line)) {
+    if (line.rfind(key, 0) == 0) {
+      std::string v = line.substr(key.size());
+      v.erase(0, v.find_first_not_of(' '));
+      v.erase(v.find_last_not_of(" \r") + 1);
+      return v;
+    }
+  }
+  return {};
+}
+
+std::string PdfFonts(const std::string& pdf) {
+  return Run("pdffonts", {QString::fromStdString(pdf)});
+}
