@@ -1,1 +1,221 @@
-// placeholder: to be written
+#include "ApdPort.h"
+
+#include <netdb.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QSerialPort>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include "Dialogs.h"
+#include "Errors.h"
+#include "IniFile.h"
+
+namespace {
+
+// The component's output buffer; the transmitter never queues more than a
+// 200-byte piece, so this is only reached by a caller that never drains.
+constexpr std::size_t OutputBufferSize = 4096;
+// How long Open waits for a host name to resolve.
+constexpr int LookupTimeoutMs = 10000;
+
+std::string TrimBlanks(const std::string& s) {
+  const std::size_t b = s.find_first_not_of(" \t");
+  if (b == std::string::npos) return "";
+  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+// Bytes the kernel still holds for the descriptor: a UART's transmit queue,
+// or a TCP socket's data not yet acknowledged by the peer.
+std::size_t KernelQueued(qintptr fd) {
+  if (fd < 0) return 0;
+  int n = 0;
+  if (ioctl(static_cast<int>(fd), TIOCOUTQ, &n) != 0 || n < 0) return 0;
+  return static_cast<std::size_t>(n);
+}
+
+QHostAddress Resolve(const std::string& address) {
+  const QString name = QString::fromLatin1(address);
+  QHostAddress literal;
+  if (literal.setAddress(name)) return literal;
+
+  // Looked up without blocking the window: a nested loop until the answer
+  // or the time-out comes.
+  QEventLoop loop;
+  QHostInfo info;
+  bool answered = false;
+  const int id = QHostInfo::lookupHost(name, &loop, [&](const QHostInfo& result) {
+    Guarded([&] {
+      info = result;
+      answered = true;
+      loop.quit();
+    });
+  });
+  QTimer::singleShot(LookupTimeoutMs, &loop, &QEventLoop::quit);
+  if (!answered) loop.exec();
+  if (!answered) QHostInfo::abortHostLookup(id);
+  if (answered && info.error() == QHostInfo::NoError) {
+    for (const QHostAddress& a : info.addresses())
+      if (a.protocol() == QAbstractSocket::IPv4Protocol) return a;
+    if (!info.addresses().isEmpty()) return info.addresses().first();
+  }
+  throw EPortError("Unable to resolve host " + address);
+}
+
+}  // namespace
+
+TApdWinsockPort::TApdWinsockPort(QObject* parent) : QObject(parent) {}
+
+TApdWinsockPort::~TApdWinsockPort() { Close(); }
+
+void TApdWinsockPort::SetDeviceLayer(TDeviceLayer layer) {
+  if (!open_) layer_ = layer;
+}
+
+TDeviceLayer TApdWinsockPort::DeviceLayer() const { return layer_; }
+
+void TApdWinsockPort::SetWsAddress(const std::string& address) {
+  if (open_) throw EPortError("Cannot change the address of an open port");
+  address_ = TrimBlanks(address);
+}
+
+std::string TApdWinsockPort::WsAddress() const { return address_; }
+
+void TApdWinsockPort::SetWsPort(const std::string& service) { service_ = service; }
+
+// The sign wants the frame bytes as they are; no Telnet negotiation is ever
+// done, so the setting is only kept.
+void TApdWinsockPort::SetTelnetProcessing(bool on) { telnet_ = on; }
+
+void TApdWinsockPort::SetBaud(int baud) { baud_ = baud; }
+
+void TApdWinsockPort::SetComNumber(int number) { comNumber_ = number; }
+
+std::string TApdWinsockPort::SerialDeviceFor(int number) {
+  if (number <= 0) return "";
+  const std::string key = "COM" + std::to_string(number);
+  const std::string named = TrimBlanks(TIniFile(SettingsFilePath()).ReadString("Ports", key, ""));
+  if (!named.empty()) return named;
+  return "/dev/ttyS" + std::to_string(number - 1);
+}
+
+int TApdWinsockPort::ServicePort(const std::string& service) {
+  const std::string s = TrimBlanks(service);
+  if (!s.empty() && s.find_first_not_of("0123456789") == std::string::npos && s.size() <= 5) {
+    const int n = std::stoi(s);
+    if (n >= 1 && n <= 65535) return n;
+  }
+  if (!s.empty()) {
+    if (const servent* e = getservbyname(s.c_str(), "tcp")) return ntohs(static_cast<std::uint16_t>(e->s_port));
+  }
+  return 23;
+}
+
+void TApdWinsockPort::Open() {
+  if (open_) return;
+  failed_ = false;
+  queued_.clear();
+
+  if (layer_ == dlWinsock) {
+    if (address_.empty()) throw EPortError("No address to connect to");
+    const QHostAddress host = Resolve(address_);
+    socket_ = new QTcpSocket(this);
+    // errorOccurred can come twice for one failure (and once more from the
+    // close that follows); the first one counts.
+    connect(socket_, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
+      Guarded([this] { failed_ = true; });
+    });
+    connect(socket_, &QAbstractSocket::connected, this, [this] { Guarded([this] { Flush(); }); });
+    open_ = true;
+    socket_->connectToHost(host, static_cast<quint16>(ServicePort(service_)));
+    return;
+  }
+
+  const std::string device = SerialDeviceFor(comNumber_);
+  if (device.empty()) throw EPortError("Serial port " + std::to_string(comNumber_) + " does not exist");
+  auto* serial = new QSerialPort(this);
+  serial->setPortName(QString::fromLatin1(device));
+  serial->setDataBits(QSerialPort::Data8);
+  serial->setParity(QSerialPort::NoParity);
+  serial->setStopBits(QSerialPort::OneStop);
+  serial->setFlowControl(QSerialPort::NoFlowControl);
+  if (baud_ <= 0 || !serial->setBaudRate(baud_) || !serial->open(QIODevice::ReadWrite)) {
+    const std::string why = serial->errorString().toStdString();
+    delete serial;
+    throw EPortError("Cannot open " + device + ": " + why);
+  }
+  // A pseudo-terminal or a three-wire adapter has no modem lines; opening
+  // raises them where they exist, so a refusal here is no failure.
+  serial->setDataTerminalReady(true);
+  serial->setRequestToSend(true);
+  serial->clearError();
+  // The sign sends nothing we read; anything that comes in is dropped.
+  connect(serial, &QSerialPort::readyRead, this, [serial] { Guarded([serial] { serial->readAll(); }); });
+  connect(serial, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
+    Guarded([this, e] {
+      if (e != QSerialPort::NoError && e != QSerialPort::TimeoutError) failed_ = true;
+    });
+  });
+  serial_ = serial;
+  open_ = true;
+}
+
+void TApdWinsockPort::Close() {
+  if (serial_) {
+    serial_->disconnect(this);
+    serial_->close();
+    delete serial_;
+    serial_ = nullptr;
+  }
+  if (socket_) {
+    socket_->disconnect(this);
+    // Whatever Qt still holds is dropped; what the kernel holds still goes
+    // out with the orderly close of the descriptor.
+    socket_->abort();
+    delete socket_;
+    socket_ = nullptr;
+  }
+  queued_.clear();
+  open_ = false;
+}
+
+bool TApdWinsockPort::IsOpen() const { return open_; }
+
+void TApdWinsockPort::QueueOutputByte(std::uint8_t b) {
+  if (!open_) throw EPortError("Port not open");
+  if (OutputPending() >= OutputBufferSize) throw EPortError("Output buffer too small for block");
+  queued_.append(static_cast<char>(b));
+  Flush();
+}
+
+void TApdWinsockPort::Flush() {
+  if (queued_.isEmpty()) return;
+  QIODevice* device = nullptr;
+  if (serial_) device = serial_;
+  if (socket_ && socket_->state() == QAbstractSocket::ConnectedState) device = socket_;
+  if (!device) return;  // not connected yet: kept until the connection is made
+  const qint64 n = device->write(queued_);
+  if (n < 0) {
+    failed_ = true;
+    return;
+  }
+  queued_.remove(0, static_cast<qsizetype>(n));
+}
+
+std::size_t TApdWinsockPort::OutputPending() const {
+  if (!open_) return 0;
+  std::size_t n = static_cast<std::size_t>(queued_.size());
+  if (serial_) {
+    n += static_cast<std::size_t>(serial_->bytesToWrite()) + KernelQueued(serial_->handle());
+  } else if (socket_) {
+    n += static_cast<std::size_t>(socket_->bytesToWrite());
+    if (socket_->state() == QAbstractSocket::ConnectedState) n += KernelQueued(socket_->socketDescriptor());
+  }
+  return n;
+}
+
+bool TApdWinsockPort::LinkFailed() const { return failed_; }

@@ -54,9 +54,15 @@ class TSignLink {
   // network 10 s.
   static std::int64_t DrainBoundMs(bool network, int baud, std::size_t pieceBytes);
 
+  static constexpr std::size_t PieceSize = 200;
+  static constexpr std::int64_t TickMs = 55;  // the port component's timer tick
+  static constexpr std::int64_t WaitTicks = 36;
+
  private:
-  void Wait2Seconds();
+  // False when the link failed meanwhile (the wait then ends at once).
+  bool Wait2Seconds();
   bool WaitDrained(bool network, int baud, std::size_t pieceBytes);
+  void EndSend();  // hides the window; the send is no longer under way
 
   TPort& port_;
   TEventPump& pump_;
