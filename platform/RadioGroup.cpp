@@ -8,6 +8,7 @@
 TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent), group_(new QButtonGroup(this)) {
   group_->setExclusive(true);
   connect(group_, &QButtonGroup::idClicked, this, [this](int id) { emit Click(id); });
+  connect(group_, &QButtonGroup::idToggled, this, [this](int, bool) { UpdateTabStop(); });
 }
 
 void TRadioGroup::SetItems(const QStringList& items) {
@@ -25,6 +26,7 @@ void TRadioGroup::SetItems(const QStringList& items) {
     b->show();
   }
   Layout();
+  UpdateTabStop();
 }
 
 void TRadioGroup::SetColumns(int columns) {
@@ -45,6 +47,16 @@ void TRadioGroup::SetItemIndex(int index) {
   group_->setExclusive(false);
   for (QRadioButton* b : buttons_) b->setChecked(false);
   group_->setExclusive(true);
+  UpdateTabStop();
+}
+
+// Like a radio group of the desktop: Tab stops on the selected item only (the
+// first when none is), and the arrow keys move between the items from there.
+void TRadioGroup::UpdateTabStop() {
+  if (buttons_.empty()) return;
+  QRadioButton* stop = Button(ItemIndex());
+  if (!stop) stop = buttons_.front();
+  for (QRadioButton* b : buttons_) b->setFocusPolicy(b == stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 QRadioButton* TRadioGroup::Button(int index) const {

@@ -31,6 +31,7 @@ class TRadioGroup : public QGroupBox {
 
  private:
   void Layout();
+  void UpdateTabStop();
   QStringList items_;
   int columns_ = 1;
   std::vector<QRadioButton*> buttons_;

@@ -7,6 +7,8 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QApplication>
+#include <QTest>
 
 #include "Fonts.h"
 #include "QtEventPump.h"
@@ -90,4 +92,28 @@ TEST(RadioGroup, ItemIndexSelectionAndClicks) {
   EXPECT_EQ(group.Button(5), nullptr);
   // One column, top to bottom, none overlapping.
   for (int i = 1; i < 5; ++i) EXPECT_GE(group.Button(i)->y(), group.Button(i - 1)->geometry().bottom());
+}
+
+// Tab enters the group on its selected item, not its first, and the arrow
+// keys go on from there; otherwise an arrow press changes the wrong item.
+TEST(RadioGroup, TabStopsOnTheSelectedItem) {
+  QWidget window;
+  auto* before = new QRadioButton("before", &window);  // another tab stop, outside the group
+  before->setAutoExclusive(false);
+  auto* group = new TRadioGroup(&window);
+  group->setGeometry(0, 30, 121, 145);
+  group->SetItems({"Fastest", "Faster", "Slower", "Slowest"});
+  group->SetItemIndex(2);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  before->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(before->hasFocus());
+  QTest::keyClick(before, Qt::Key_Tab);
+  EXPECT_TRUE(group->Button(2)->hasFocus());
+  QTest::keyClick(group->Button(2), Qt::Key_Down);
+  EXPECT_EQ(group->ItemIndex(), 3);
+  EXPECT_TRUE(group->Button(3)->hasFocus());
+  // The tab stop follows the selection.
+  EXPECT_EQ(group->Button(3)->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+  EXPECT_EQ(group->Button(2)->focusPolicy() & Qt::TabFocus, 0);
 }
