@@ -43,6 +43,10 @@ TSchedulerDlg::TSchedulerDlg(QWidget* parent) : TModalDialog(parent) {
 
   connect(ListBox1, &QListWidget::itemSelectionChanged, this,
           [this]() { Guarded([this]() { ListBox1Click(); }); });
+  // A click on the line that is already selected selects it again: the boxes
+  // go back to the slot's values.
+  connect(ListBox1, &QListWidget::itemClicked, this,
+          [this]() { Guarded([this]() { ListBox1Click(); }); });
   connect(Button1, &QPushButton::clicked, this, [this]() { Guarded([this]() { Button1Click(); }); });
   connect(Button2, &QPushButton::clicked, this, [this]() { Guarded([this]() { Button2Click(); }); });
   connect(Button3, &QPushButton::clicked, this, [this]() { Guarded([this]() { Button3Click(); }); });

@@ -121,7 +121,13 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes,
   }
 
   const std::string folder = FolderOf(target);
-  std::string tmpl = folder + "/." + BaseNameOf(target) + ".XXXXXX";
+  // The temporary name is the target's with a dot before and a suffix after;
+  // a target whose name is already near the longest a folder takes gets a
+  // short name of its own instead, or a valid name could never be saved.
+  constexpr std::size_t MaxNameLength = 255;
+  const std::string base = BaseNameOf(target);
+  const std::string tmpBase = base.size() + 8 <= MaxNameLength ? base : std::string("ornavel");
+  std::string tmpl = folder + "/." + tmpBase + ".XXXXXX";
   int fd = mkstemp(tmpl.data());
   if (fd < 0) ThrowCreate(path, messages);
   TTempFile tmp(tmpl, fd);

@@ -71,6 +71,18 @@ TEST(FileIO, WritesThroughASymbolicLink) {
   EXPECT_EQ(dir.EntryCount(), 2u);
 }
 
+TEST(FileIO, NamesUpToTheLongestAFolderTakesAreWritten) {
+  TTestFolder dir;
+  for (std::size_t length : {247u, 248u, 255u}) {
+    SCOPED_TRACE(length);
+    const std::string path = dir.File(std::string(length - 4, 'n') + ".omx");
+    WriteFileAtomically(path, "first");
+    WriteFileAtomically(path, "second");
+    EXPECT_EQ(TTestFolder::Read(path), "second");
+  }
+  EXPECT_EQ(dir.EntryCount(), 3u) << "no temporary file stays behind";
+}
+
 TEST(FileIO, CannotCreate) {
   TTestFolder dir;
   const std::string missingFolder = dir.File("no/such/file.omx");

@@ -157,6 +157,23 @@ TEST_F(Scheduler, ChangeAndDeleteShowTheSlotLinesAndSaveTheFields) {
   EXPECT_EQ(TTempDir::Read(path), want);
 }
 
+TEST_F(Scheduler, ClickingTheSelectedLineAgainReloadsTheBoxes) {
+  std::vector<int> afterFirstClick, afterSecondClick;
+  Open(dir.File("again.sct"), [&]() {
+    ScheduleSlots[2] = {1, 2, 3, 4, 5, 6};
+    dlg.RefreshList();
+    const QPoint line = dlg.ListBox1->visualItemRect(dlg.ListBox1->item(2)).center();
+    QTest::mouseClick(dlg.ListBox1->viewport(), Qt::LeftButton, {}, line);
+    afterFirstClick = Spins();
+    SetSpins(50, 20, 10, 9, 8, 7);
+    QTest::mouseClick(dlg.ListBox1->viewport(), Qt::LeftButton, {}, line);
+    afterSecondClick = Spins();
+    dlg.close();
+  });
+  EXPECT_EQ(afterFirstClick, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(afterSecondClick, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+}
+
 TEST_F(Scheduler, ReadsTheFileAsAStreamOfNumbers) {
   const QString zeros = "%1 - Date: 00/00/00, Time: 00:00, Msg#: 00";
   struct TCase {
