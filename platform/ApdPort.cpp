@@ -38,6 +38,17 @@ std::size_t KernelQueued(qintptr fd) {
   return static_cast<std::size_t>(n);
 }
 
+// A UART's own transmit buffer can still hold bytes when the driver's queue is
+// empty; closing then would cut the frame's tail (Qt restores the old line
+// settings at once). Drivers that can tell report it here; others (pseudo-
+// terminals, most USB adapters) cannot, and count as empty.
+std::size_t TransmitterBusy(qintptr fd) {
+  if (fd < 0) return 0;
+  unsigned int lsr = 0;
+  if (ioctl(static_cast<int>(fd), TIOCSERGETLSR, &lsr) != 0) return 0;
+  return (lsr & TIOCSER_TEMT) ? 0 : 1;
+}
+
 QHostAddress Resolve(const std::string& address) {
   const QString name = QString::fromLatin1(address);
   QHostAddress literal;
@@ -210,7 +221,8 @@ std::size_t TApdWinsockPort::OutputPending() const {
   if (!open_) return 0;
   std::size_t n = static_cast<std::size_t>(queued_.size());
   if (serial_) {
-    n += static_cast<std::size_t>(serial_->bytesToWrite()) + KernelQueued(serial_->handle());
+    n += static_cast<std::size_t>(serial_->bytesToWrite()) + KernelQueued(serial_->handle()) +
+         TransmitterBusy(serial_->handle());
   } else if (socket_) {
     n += static_cast<std::size_t>(socket_->bytesToWrite());
     if (socket_->state() == QAbstractSocket::ConnectedState) n += KernelQueued(socket_->socketDescriptor());
