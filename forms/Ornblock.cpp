@@ -99,10 +99,9 @@ TBEDlg::TBEDlg(QWidget* parent) : TModalDialog(parent) {
     w->installEventFilter(this);
 
   connect(OKBtn, &QPushButton::clicked, this, [this] {
-    Guarded([this] {
-      OKBtnClick();
-      accept();
-    });
+    // An OK button closes with OK even when its handler fails.
+    Guarded([this] { OKBtnClick(); });
+    accept();
   });
   connect(CancelBtn, &QPushButton::clicked, this, &TBEDlg::reject);
   connect(RadioGroup1, &TRadioGroup::Click, this, [this](int) { Guarded([this] { RadioGroup1Click(); }); });
