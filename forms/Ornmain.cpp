@@ -1,0 +1,461 @@
+#include "Ornmain.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QFile>
+#include <QListWidget>
+#include <QPainter>
+#include <QPrinter>
+#include <QScreen>
+#include <ctime>
+
+#include "Dialogs.h"
+#include "Frames.h"
+#include "ListView.h"
+#include "MessageFile.h"
+#include "OrnGlob.h"
+#include "Ornblock.h"
+#include "Orncomm.h"
+#include "Ornflash.h"
+#include "Ornscrl.h"
+#include "Ornsd.h"
+#include "Ornsend.h"
+#include "Schdlg.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+QString Latin1(const std::string& s) {
+  return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+std::string Bytes(const QString& s) {
+  const QByteArray b = s.toLatin1();
+  return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
+
+constexpr const char* MessageFileFilter = "Ornavel Message Files|*.omx";
+constexpr const char* MessageFileExt = "omx";
+constexpr const char* DeleteQuestion = "Are you sure you wish to delete the selection?";
+
+}  // namespace
+
+// ---- Creation and destruction ------------------------------------------------
+
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+  setupUi(this);
+  // Designer fonts carry point sizes only; the window's font is given in pixels.
+  QFont font(QStringLiteral("System"));
+  font.setPixelSize(13);
+  setFont(font);
+  // Set on the list too, so a style's own list font cannot override it: the
+  // list, its items and the printed listing all use the window's font.
+  ListBox1->setFont(font);
+  ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  N1->setSeparator(true);
+  N2->setSeparator(true);
+  N3->setSeparator(true);
+
+  ApdComPort1.SetWsPort("telnet");
+
+  OpenDialog1.Filter = MessageFileFilter;
+  OpenDialog1.DefaultExt = MessageFileExt;
+  OpenDialog1.PathMustExist = true;
+  OpenDialog1.FileMustExist = true;
+  SaveDialog1.Filter = MessageFileFilter;
+  SaveDialog1.DefaultExt = MessageFileExt;
+  SaveDialog1.OverwritePrompt = true;
+  SaveDialog1.PathMustExist = true;
+  SaveDialog1.CreatePrompt = true;
+
+  ListBox1->setItemDelegate(new TListBoxDelegate(
+      [this](int index) {
+        int height = 16;
+        Guarded([&] { ListBox1MeasureItem(ListBox1, index, height); });
+        return height;
+      },
+      [this](QPainter& p, const QRect& rect, int index, bool selected) {
+        Guarded([&] { ListBox1DrawItem(ListBox1, index, rect, selected, p); });
+      },
+      ListBox1));
+  ListBox1->viewport()->installEventFilter(this);
+
+  WireActions();
+  Guarded([this] { FormCreate(this); });
+}
+
+TForm1::~TForm1() { FormDestroy(this); }
+
+void TForm1::WireActions() {
+  const auto wire = [this](QAction* action, void (TForm1::*handler)(QObject*)) {
+    connect(action, &QAction::triggered, this,
+            [this, handler] { Guarded([this, handler] { (this->*handler)(this); }); });
+  };
+  wire(New1, &TForm1::New1Click);
+  wire(Open1, &TForm1::Open1Click);
+  wire(Save1, &TForm1::Save1Click);
+  wire(SaveAs1, &TForm1::SaveAs1Click);
+  wire(Print1, &TForm1::Print1Click);
+  wire(PrintSetup1, &TForm1::PrintSetup1Click);
+  wire(EditSelection1, &TForm1::EditSelection1Click);
+  wire(DeleteSelection1, &TForm1::DeleteSelection1Click);
+  wire(InsertNew1, &TForm1::InsertNew1Click);
+  wire(AddNew1, &TForm1::AddNew1Click);
+  wire(Configuration1, &TForm1::Configuration1Click);
+  wire(SendMessage1, &TForm1::SendMessage1Click);
+  wire(SetupFlashRate1, &TForm1::SetupFlashRate1Click);
+  wire(SetupScrollRate1, &TForm1::SetupScrollRate1Click);
+  wire(SendDateTime1, &TForm1::SendDateTime1Click);
+  wire(Scheduler1, &TForm1::Scheduler1Click);
+}
+
+void TForm1::FormCreate(QObject*) {
+  CommSettings = new TBComm;
+  SendBlock = new TBlock;
+  EditBlock = new TBlock;
+  FileName = NewFileName;
+  Modified = false;
+  CommSettings->LoadSettings();
+  SignLink.ConfigureAtStart(*CommSettings);
+}
+
+void TForm1::FormDestroy(QObject*) {
+  delete CommSettings;
+  CommSettings = nullptr;
+  delete SendBlock;
+  SendBlock = nullptr;
+  delete EditBlock;
+  EditBlock = nullptr;
+}
+
+// ---- Caption ---------------------------------------------------------------------
+
+void TForm1::FormPaint(QObject*) {
+  // FileName is a file-system name (as the file dialog gave it), not sign
+  // text: it is shown in the file system's encoding.
+  QString text = QString::fromLatin1(MainCaptionPrefix) +
+                 QFile::decodeName(QByteArray::fromStdString(FileName));
+  if (Modified) text += QStringLiteral(" *");
+  if (windowTitle() != text) setWindowTitle(text);
+}
+
+void TForm1::Repaint() { update(); }
+
+bool TForm1::event(QEvent* e) {
+  // The list covers the whole client area, so the window itself may never get
+  // a paint event of its own; every repaint of the window passes through its
+  // update request, and the caption follows there.
+  if (e->type() == QEvent::UpdateRequest) Guarded([this] { FormPaint(this); });
+  return QMainWindow::event(e);
+}
+
+void TForm1::paintEvent(QPaintEvent* e) {
+  Guarded([this] { FormPaint(this); });
+  QMainWindow::paintEvent(e);
+}
+
+void TForm1::showEvent(QShowEvent* e) {
+  if (!shownOnce_) {
+    shownOnce_ = true;
+    if (QScreen* s = screen()) {
+      QRect r = geometry();
+      r.moveCenter(s->availableGeometry().center());
+      move(r.topLeft());
+    }
+  }
+  QMainWindow::showEvent(e);
+}
+
+void TForm1::closeEvent(QCloseEvent* e) {
+  e->ignore();
+  Guarded([&] {
+    if (SignLink.Busy()) {
+      // Closing now would pull the port and the windows from under the send.
+      closePending_ = true;
+      return;
+    }
+    bool canClose = false;
+    FormCloseQuery(this, canClose);
+    if (canClose) e->accept();
+  });
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == ListBox1->viewport() && e->type() == QEvent::MouseButtonDblClick) {
+    Guarded([this] { ListBox1DblClick(ListBox1); });
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, e);
+}
+
+// ---- The list ----------------------------------------------------------------------
+
+std::string TForm1::Item(int index) const { return Bytes(ListBox1->item(index)->text()); }
+
+void TForm1::SetItem(int index, const std::string& line) {
+  ListBox1->item(index)->setText(Latin1(line));
+  // The new line may have gained or lost its line 2: measure it again.
+  ListBox1->doItemsLayout();
+}
+
+std::vector<std::string> TForm1::Items() const {
+  std::vector<std::string> items;
+  const int n = ListBox1->count();
+  items.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) items.push_back(Item(i));
+  return items;
+}
+
+int TForm1::ItemIndex() const {
+  // The current row alone does not count: the list makes its first row
+  // current on focus without selecting it.
+  const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
+  return selected.isEmpty() ? -1 : ListBox1->row(selected.front());
+}
+
+void TForm1::SetItemIndex(int index) {
+  if (index < 0 || index >= ListBox1->count()) {
+    ListBox1->clearSelection();
+    ListBox1->setCurrentRow(-1);
+    return;
+  }
+  ListBox1->setCurrentRow(index);
+}
+
+void TForm1::ListBox1MeasureItem(QListWidget*, int Index, int& Height) {
+  Height = ListItemHeight(Item(Index));
+}
+
+void TForm1::ListBox1DrawItem(QListWidget* Control, int Index, const QRect& Rect, bool Selected,
+                              QPainter& Canvas) {
+  DrawListItem(Canvas, Rect, Item(Index), Selected, Control->palette());
+}
+
+// ---- File commands ---------------------------------------------------------------
+
+TForm1::TSavePrompt TForm1::AskToSave() {
+  switch (ConfirmYesNoCancel("Do you wish to save " + FileName + "?")) {
+    case mrYes:
+      return SaveDocument() ? TSavePrompt::Saved : TSavePrompt::Stop;
+    case mrNo:
+      return TSavePrompt::GoOn;
+    default:
+      return TSavePrompt::Stop;
+  }
+}
+
+bool TForm1::SaveDocument() {
+  if (FileName == NewFileName) {
+    if (!SaveDialog1.Execute(this)) return false;
+    FileName = SaveDialog1.FileName;
+  }
+  WriteMessageFile(FileName, Items());
+  Modified = false;
+  return true;
+}
+
+void TForm1::New1Click(QObject*) {
+  if (Modified && AskToSave() == TSavePrompt::Stop) return;
+  FileName = NewFileName;
+  Modified = false;
+  ListBox1->clear();
+  Repaint();
+}
+
+void TForm1::Open1Click(QObject*) {
+  bool saved = false;
+  if (Modified) {
+    const TSavePrompt answer = AskToSave();
+    if (answer == TSavePrompt::Stop) return;
+    saved = answer == TSavePrompt::Saved;
+  }
+  if (!OpenDialog1.Execute(this)) {
+    if (saved) Repaint();
+    return;
+  }
+  FileName = OpenDialog1.FileName;
+  Modified = false;
+  ListBox1->clear();
+  QStringList lines;
+  for (const std::string& line : ReadMessageFile(FileName)) lines.push_back(Latin1(line));
+  ListBox1->addItems(lines);
+  Repaint();
+}
+
+void TForm1::Save1Click(QObject*) {
+  SaveDocument();
+  Repaint();
+}
+
+void TForm1::SaveAs1Click(QObject*) {
+  if (!SaveDialog1.Execute(this)) return;
+  FileName = SaveDialog1.FileName;
+  WriteMessageFile(FileName, Items());
+  Modified = false;
+  Repaint();
+}
+
+void TForm1::FormCloseQuery(QObject*, bool& CanClose) {
+  CanClose = false;
+  if (!Modified) {
+    CanClose = true;
+    return;
+  }
+  CanClose = AskToSave() != TSavePrompt::Stop;
+}
+
+void TForm1::PrintSetup1Click(QObject*) { PrinterSetupDialog1.Execute(this, Printer()); }
+
+void TForm1::Print1Click(QObject*) {
+  if (!PrintDialog1.Execute(this, Printer())) return;
+  if (ListBox1->count() == 0) return;
+  PrintListing(
+      Printer(), ListBox1->font(), [this] { return ListBox1->count(); },
+      [this](int i) { return Item(i); }, FileName);
+}
+
+// ---- Editing commands --------------------------------------------------------------
+
+void TForm1::AddNew1Click(QObject*) {
+  for (;;) {
+    EditBlock->Line1.clear();
+    EditBlock->Line2.clear();
+    if (BEDlg->exec() != mrOk) return;
+    ListBox1->addItem(Latin1(EditBlock->FormatLine()));
+    Modified = true;
+    Repaint();
+  }
+}
+
+void TForm1::InsertNew1Click(QObject*) {
+  const int index = ItemIndex();
+  if (index < 0) return;
+  EditBlock->Line1.clear();
+  EditBlock->Line2.clear();
+  if (BEDlg->exec() != mrOk) return;
+  ListBox1->insertItem(index, Latin1(EditBlock->FormatLine()));
+  // The new block takes the place of the one it went before, selection included.
+  SetItemIndex(index);
+  Modified = true;
+  Repaint();
+}
+
+void TForm1::EditSelection1Click(QObject*) {
+  const int index = ItemIndex();
+  if (index < 0) return;
+  EditBlock->ParseLine(Item(index));
+  if (BEDlg->exec() != mrOk) return;
+  SetItem(index, EditBlock->FormatLine());
+  Modified = true;
+  Repaint();
+}
+
+void TForm1::ListBox1DblClick(QObject* Sender) { EditSelection1Click(Sender); }
+
+void TForm1::DeleteSelection1Click(QObject*) {
+  const int index = ItemIndex();
+  if (index < 0) return;
+  if (WarningOkCancel(DeleteQuestion) != mrOk) return;
+  delete ListBox1->takeItem(index);
+  // The block that moved up into the place is selected, else the new last one,
+  // so Del can be pressed again at once.
+  const int count = ListBox1->count();
+  SetItemIndex(index < count ? index : count - 1);
+  Modified = true;
+  Repaint();
+}
+
+// ---- Send commands -----------------------------------------------------------------
+
+std::vector<QAction*> TForm1::SendCommands() const {
+  return {Configuration1, SendMessage1, SetupFlashRate1, SetupScrollRate1, SendDateTime1,
+          Scheduler1};
+}
+
+void TForm1::SetSendCommandsEnabled(bool on) {
+  for (QAction* a : SendCommands()) a->setEnabled(on);
+}
+
+void TForm1::TMainSendUi::ShowSendingWindow() {
+  form_.SetSendCommandsEnabled(false);
+  if (SendData1) {
+    SendData1->show();
+    SendData1->raise();
+  }
+}
+
+void TForm1::TMainSendUi::HideSendingWindow() {
+  if (SendData1) SendData1->hide();
+  form_.SetSendCommandsEnabled(true);
+}
+
+void TForm1::TMainSendUi::ShowMessage(const std::string& text) { ::ShowMessage(text); }
+
+void TForm1::RunSend(const std::function<bool(TTxBuffer&)>& build) {
+  // However the send ends, a close asked for meanwhile happens afterwards.
+  struct TAfterSend {
+    TForm1* form;
+    ~TAfterSend() {
+      if (!form->closePending_) return;
+      form->closePending_ = false;
+      QMetaObject::invokeMethod(form, &QWidget::close, Qt::QueuedConnection);
+    }
+  } after{this};
+  SignLink.Send(*CommSettings, TxBuffer, build);
+}
+
+void TForm1::Configuration1Click(QObject*) {
+  if (SignLink.Busy()) return;
+  ComSetupDlg->exec();
+  SignLink.Configure(*CommSettings);
+}
+
+void TForm1::SendMessage1Click(QObject*) {
+  if (SignLink.Busy()) return;
+  if (ListBox1->count() == 0) return;
+  if (AskSend1->exec() != mrOk) return;
+  RunSend([this](TTxBuffer& buf) {
+    const int address = AskSend1->SpinEdit1->Value();
+    const int msgNum = AskSend1->SpinEdit2->Value();
+    return BuildMessageFrame(buf, Items(), address, msgNum, *SendBlock);
+  });
+}
+
+void TForm1::SetupFlashRate1Click(QObject*) {
+  if (SignLink.Busy()) return;
+  if (AskFlash->exec() != mrOk) return;
+  RunSend([](TTxBuffer& buf) {
+    return BuildFlashFrame(buf, AskFlash->SpinEdit1->Value(), AskFlash->RadioGroup1->ItemIndex());
+  });
+}
+
+void TForm1::SetupScrollRate1Click(QObject*) {
+  if (SignLink.Busy()) return;
+  if (AskScroll->exec() != mrOk) return;
+  RunSend([](TTxBuffer& buf) {
+    return BuildScrollFrame(buf, AskScroll->SpinEdit1->Value(),
+                            AskScroll->RadioGroup1->ItemIndex());
+  });
+}
+
+void TForm1::SendDateTime1Click(QObject*) {
+  if (SignLink.Busy()) return;
+  TxBuffer.Empty();
+  RunSend([](TTxBuffer& buf) {
+    // One reading of the clock for both parts, so a send at midnight cannot
+    // pair one day's time with the next day's date.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return BuildDateTimeFrame(buf, local);
+  });
+}
+
+void TForm1::Scheduler1Click(QObject*) {
+  if (SignLink.Busy()) return;
+  if (SchedulerDlg->exec() != mrOk) return;
+  TxBuffer.CopyFrom(SchedulerDlg->SendBuffer);
+  RunSend(nullptr);
+}

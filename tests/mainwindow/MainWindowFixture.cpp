@@ -1,0 +1,138 @@
+#include "MainWindowFixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+
+#include "IniFile.h"
+#include "ModalAnswer.h"
+#include "Ornblock.h"
+#include "Orncomm.h"
+#include "Ornflash.h"
+#include "Ornscrl.h"
+#include "Ornsd.h"
+#include "Ornsend.h"
+#include "Schdlg.h"
+#include "SpinEdit.h"
+
+void MainWindowTest::TearDown() {
+  if (started_) {
+    delete SchedulerDlg;
+    SchedulerDlg = nullptr;
+    delete AskFlash;
+    AskFlash = nullptr;
+    delete AskScroll;
+    AskScroll = nullptr;
+    delete SendData1;
+    SendData1 = nullptr;
+    delete AskSend1;
+    AskSend1 = nullptr;
+    delete ComSetupDlg;
+    ComSetupDlg = nullptr;
+    delete BEDlg;
+    BEDlg = nullptr;
+    delete Form1;
+    Form1 = nullptr;
+  }
+  std::remove(SettingsFilePath().c_str());
+}
+
+void MainWindowTest::WriteSettings(const std::string& text) {
+  TTempDir::Write(SettingsFilePath(), text);
+}
+
+void MainWindowTest::Start() {
+  Form1 = new TForm1;
+  BEDlg = new TBEDlg;
+  ComSetupDlg = new TComSetupDlg;
+  AskSend1 = new TAskSend1;
+  SendData1 = new TSendData1;
+  AskScroll = new TAskScroll;
+  AskFlash = new TAskFlash;
+  SchedulerDlg = new TSchedulerDlg;
+  started_ = true;
+  Form1->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1));
+  Form1->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+}
+
+void MainWindowTest::StartOnNetwork(const TLoopbackSign& sign) {
+  WriteSettings(std::string("[Comm]\r\nPort=5\r\nBaud=1200\r\nIP=") + TLoopbackSign::Address +
+                "\r\n");
+  Start();
+  // A test cannot listen on the telnet port; the sign's port stands in for it.
+  Form1->ApdComPort1.SetWsPort(sign.Port());
+}
+
+void MainWindowTest::StartOnSerial(const TPtySign& pty) {
+  WriteSettings("[Comm]\r\nPort=1\r\nBaud=19200\r\nIP=127.0.0.1\r\n");
+  pty.NameAsCom(1);
+  Start();
+}
+
+void MainWindowTest::AddLines(const std::vector<std::string>& lines) {
+  for (const std::string& l : lines)
+    Form1->ListBox1->addItem(QString::fromLatin1(l.data(), static_cast<qsizetype>(l.size())));
+}
+
+void MainWindowTest::Press(const QKeySequence& keys) {
+  Form1->activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(Form1));
+  QTest::keySequence(Form1, keys);
+}
+
+std::string MainWindowTest::Caption() { return Form1->windowTitle().toLatin1().toStdString(); }
+
+bool MainWindowTest::WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > timeoutMs) return false;
+    QTest::qWait(10);
+  }
+  return true;
+}
+
+std::string Hex(const std::string& bytes) {
+  std::string out;
+  char buf[4];
+  for (unsigned char c : bytes) {
+    std::snprintf(buf, sizeof buf, "%02X", c);
+    if (!out.empty()) out += ' ';
+    out += buf;
+  }
+  return out;
+}
+
+std::string Bytes(std::initializer_list<int> bytes) {
+  std::string s;
+  for (int b : bytes) s += static_cast<char>(b);
+  return s;
+}
+
+void TypeInto(TSpinEdit* spin, const QString& text) {
+  auto* edit = spin->findChild<QLineEdit*>();
+  ASSERT_NE(edit, nullptr);
+  spin->setFocus();
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  if (!text.isEmpty()) QTest::keyClicks(edit, text);
+}
+
+std::function<void(QWidget*)> ChooseFile(const std::string& path) {
+  return [path](QWidget* w) {
+    QTimer::singleShot(0, w, [w, path] { AnswerFileDialog(w, QString::fromStdString(path)); });
+  };
+}
+
+TShowCounter::TShowCounter(QWidget* w) : QObject(w) { w->installEventFilter(this); }
+
+bool TShowCounter::eventFilter(QObject*, QEvent* e) {
+  if (e->type() == QEvent::Show) ++count_;
+  return false;
+}
