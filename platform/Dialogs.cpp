@@ -2,13 +2,17 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <stdexcept>
 
 namespace {
 
-QString Latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+// The texts of these boxes are our own (ASCII) with, at most, a file name in
+// them; a file name is in the file system's encoding, so that is how the text
+// is decoded (for ASCII the same as any other).
+QString BoxText(const std::string& s) { return QFile::decodeName(QByteArray::fromStdString(s)); }
 
 // A box whose text is shown as written: a file name with '<' in it must not
 // turn the message into markup.
@@ -17,7 +21,7 @@ void Prepare(QMessageBox& box, const QString& title, QMessageBox::Icon icon,
   box.setWindowTitle(title);
   box.setIcon(icon);
   box.setTextFormat(Qt::PlainText);
-  box.setText(Latin1(text));
+  box.setText(BoxText(text));
 }
 
 QString DefaultTitle() { return QCoreApplication::applicationName(); }

@@ -84,6 +84,14 @@ TEST_F(FileCommandsTest, CaptionShowsAPathOutsideAsciiAsTheFileSystemNamesIt) {
   const QString expected = QString::fromLatin1(MainCaptionPrefix) + QString::fromUtf8(path);
   EXPECT_TRUE(WaitUntil([&] { return Form1->windowTitle() == expected; }))
       << Form1->windowTitle().toStdString();
+  // The save question names the file the same way.
+  Form1->Modified = true;
+  QString asked;
+  WithModals([] { Form1->New1->trigger(); }, {[&](QWidget* w) {
+                asked = MessageText(w);
+                ClickButton(w, "Cancel");
+              }});
+  EXPECT_EQ(asked, "Do you wish to save " + QString::fromUtf8(path) + "?");
 }
 
 // ---- The save question on New, Open and closing -----------------------------------
