@@ -1,5 +1,6 @@
 // The send commands through the real window, its dialogs and a real link: a
 // loopback TCP listener or a pseudo-terminal stands in for the sign.
+#include <functional>
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -307,8 +308,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The scheduler asks for its file from inside its own opening, so the two
 // windows come up at once: answer whichever is on top, each once.
-void RunScheduler(const std::string& file, bool send) {
+void RunScheduler(const std::string& file, bool send,
+                  const std::function<void(QWidget*)>& afterwards = nullptr) {
   bool fileAnswered = false;
+  bool otherAnswered = false;
   bool sent = false;
   QTimer timer;
   QObject::connect(&timer, &QTimer::timeout, [&] {
@@ -320,6 +323,9 @@ void RunScheduler(const std::string& file, bool send) {
     } else if (send && !sent && w == SchedulerDlg && SchedulerDlg->FileChosen) {
       sent = true;
       ClickButton(w, "Send All Now!");
+    } else if (afterwards && sent && w != SchedulerDlg && !otherAnswered) {
+      otherAnswered = true;
+      afterwards(w);
     }
   });
   timer.start(20);
@@ -327,6 +333,7 @@ void RunScheduler(const std::string& file, bool send) {
   timer.stop();
   EXPECT_TRUE(fileAnswered);
   EXPECT_EQ(sent, send);
+  EXPECT_EQ(otherAnswered, afterwards != nullptr);
 }
 
 TEST_F(MainWindowTest, SchedulerSendsTheWholeTable) {
@@ -349,6 +356,27 @@ TEST_F(MainWindowTest, SchedulerSendsTheWholeTable) {
   ASSERT_EQ(expected.size(), 710u);
   ASSERT_TRUE(pty.WaitFor(710, 5000));
   EXPECT_EQ(Hex(pty.Received()), Hex(expected));
+  EXPECT_EQ(TTempDir::Read(file), table);
+  EXPECT_FALSE(SendData1->isVisible());
+}
+
+// The schedule is saved before the port is tried: a sign that cannot be
+// reached loses nothing of what was set up.
+TEST_F(MainWindowTest, SchedulerSavesTheFileEvenWhenThePortCannotBeOpened) {
+  WriteSettings("[Comm]\r\nPort=1\r\nBaud=9600\r\nIP=127.0.0.1\r\n[Ports]\r\nCOM1=" +
+                dir_.File("no-such-device") + "\r\n");
+  Start();
+  const std::string file = dir_.File("signs.sct");
+  std::string table = "12  25 97 8 30 5\r\n";  // not as the writer writes it
+  for (int k = 1; k < 32; ++k) table += "99 0 0 99 0 0\r\n";
+  TTempDir::Write(file, table);
+  QString message;
+  RunScheduler(file, true, [&](QWidget* w) {
+    message = MessageText(w);
+    ClickButton(w, "OK");
+  });
+  EXPECT_EQ(message, OpenFailedMessage);
+  table.replace(0, table.find('\r'), "12 25 97 8 30 5");
   EXPECT_EQ(TTempDir::Read(file), table);
   EXPECT_FALSE(SendData1->isVisible());
 }
