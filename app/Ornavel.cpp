@@ -3,14 +3,7 @@
 #include <QApplication>
 
 #include "Fonts.h"
-#include "Ornblock.h"
-#include "Orncomm.h"
-#include "Ornflash.h"
 #include "Ornmain.h"
-#include "Ornscrl.h"
-#include "Ornsd.h"
-#include "Ornsend.h"
-#include "Schdlg.h"
 
 namespace {
 
@@ -22,36 +15,11 @@ int ProgramMain(char* programName) {
   QApplication app(argc, argv);
   InstallFontSubstitutions();
 
-  // The main window is complete, settings loaded and port configured, before
-  // any other window exists.
-  Form1 = new TForm1;
-  BEDlg = new TBEDlg;
-  ComSetupDlg = new TComSetupDlg;
-  AskSend1 = new TAskSend1;
-  SendData1 = new TSendData1;
-  AskScroll = new TAskScroll;
-  AskFlash = new TAskFlash;
-  SchedulerDlg = new TSchedulerDlg;
-
+  CreateForms();
   Form1->show();
   const int result = app.exec();
 
-  delete SchedulerDlg;
-  SchedulerDlg = nullptr;
-  delete AskFlash;
-  AskFlash = nullptr;
-  delete AskScroll;
-  AskScroll = nullptr;
-  delete SendData1;
-  SendData1 = nullptr;
-  delete AskSend1;
-  AskSend1 = nullptr;
-  delete ComSetupDlg;
-  ComSetupDlg = nullptr;
-  delete BEDlg;
-  BEDlg = nullptr;
-  delete Form1;  // frees the shared objects
-  Form1 = nullptr;
+  DestroyForms();
   return result;
 }
 

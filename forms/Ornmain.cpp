@@ -462,3 +462,37 @@ void TForm1::Scheduler1Click(QObject*) {
   TxBuffer.CopyFrom(SchedulerDlg->SendBuffer);
   RunSend(nullptr);
 }
+
+// ---- The windows of the program ------------------------------------------------
+
+void CreateForms() {
+  Form1 = new TForm1;
+  BEDlg = new TBEDlg;
+  ComSetupDlg = new TComSetupDlg;
+  AskSend1 = new TAskSend1;
+  SendData1 = new TSendData1;
+  AskScroll = new TAskScroll;
+  AskFlash = new TAskFlash;
+  SchedulerDlg = new TSchedulerDlg;
+}
+
+namespace {
+
+template <typename T>
+void Free(T*& form) {
+  delete form;
+  form = nullptr;
+}
+
+}  // namespace
+
+void DestroyForms() {
+  Free(SchedulerDlg);
+  Free(AskFlash);
+  Free(AskScroll);
+  Free(SendData1);
+  Free(AskSend1);
+  Free(ComSetupDlg);
+  Free(BEDlg);
+  Free(Form1);
+}

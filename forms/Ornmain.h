@@ -161,3 +161,10 @@ class TForm1 : public QMainWindow, private Ui::TForm1 {
 };
 
 extern TForm1* Form1;
+
+// Makes the eight windows, each once into its global, in the order the
+// program needs: the main window first and complete (settings loaded, port
+// configured) before any other exists.
+void CreateForms();
+// Frees them again, the main window last (which frees the shared objects).
+void DestroyForms();

@@ -20,24 +20,7 @@
 #include "SpinEdit.h"
 
 void MainWindowTest::TearDown() {
-  if (started_) {
-    delete SchedulerDlg;
-    SchedulerDlg = nullptr;
-    delete AskFlash;
-    AskFlash = nullptr;
-    delete AskScroll;
-    AskScroll = nullptr;
-    delete SendData1;
-    SendData1 = nullptr;
-    delete AskSend1;
-    AskSend1 = nullptr;
-    delete ComSetupDlg;
-    ComSetupDlg = nullptr;
-    delete BEDlg;
-    BEDlg = nullptr;
-    delete Form1;
-    Form1 = nullptr;
-  }
+  if (started_) DestroyForms();
   std::remove(SettingsFilePath().c_str());
 }
 
@@ -46,14 +29,7 @@ void MainWindowTest::WriteSettings(const std::string& text) {
 }
 
 void MainWindowTest::Start() {
-  Form1 = new TForm1;
-  BEDlg = new TBEDlg;
-  ComSetupDlg = new TComSetupDlg;
-  AskSend1 = new TAskSend1;
-  SendData1 = new TSendData1;
-  AskScroll = new TAskScroll;
-  AskFlash = new TAskFlash;
-  SchedulerDlg = new TSchedulerDlg;
+  CreateForms();
   started_ = true;
   Form1->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1));
