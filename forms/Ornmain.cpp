@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
 #include <QScreen>
@@ -54,6 +55,9 @@ TForm1::TForm1(QWidget* parent)
   // list, its items and the printed listing all use the window's font.
   ListBox1->setFont(font);
   ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // The frame is the window system's: the window is sized so that the list
+  // below the menu bar gets its 514 x 336.
+  resize(514, 336 + MainMenu1->sizeHint().height());
   N1->setSeparator(true);
   N2->setSeparator(true);
   N3->setSeparator(true);
@@ -183,7 +187,10 @@ void TForm1::closeEvent(QCloseEvent* e) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
-  if (watched == ListBox1->viewport() && e->type() == QEvent::MouseButtonDblClick) {
+  // Only the left button's double-click edits the block; the other buttons'
+  // stay the list's.
+  if (watched == ListBox1->viewport() && e->type() == QEvent::MouseButtonDblClick &&
+      static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
     Guarded([this] { ListBox1DblClick(ListBox1); });
     return true;
   }

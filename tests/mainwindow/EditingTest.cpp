@@ -124,6 +124,11 @@ TEST_F(MainWindowTest, DoubleClickEditsTheBlockClicked) {
   // The edited line gained a line 2: the list measures it again.
   EXPECT_TRUE(WaitUntil([&] { return list->visualItemRect(list->item(1)).height() == 32; }));
   EXPECT_EQ(list->visualItemRect(list->item(2)).top(), r.top() + 32);
+
+  // Only the left button's double-click edits.
+  const QPoint on2 = list->visualItemRect(list->item(2)).center();
+  WithModals([&] { QTest::mouseDClick(list->viewport(), Qt::RightButton, {}, on2); }, {});
+  EXPECT_EQ(Form1->Items()[1], "DoubleOpen,Centered,0 Pauses,b$#$x");
 }
 
 TEST_F(MainWindowTest, DeleteAsksAndSelectsTheNextBlock) {

@@ -46,7 +46,10 @@ TEST_F(MainWindowTest, StartsEmptyWithDefaultSettingsAndOnlyTheMainWindowShown) 
       EXPECT_FALSE(w->isVisible()) << w->metaObject()->className() << " is shown";
     }
 
-  EXPECT_EQ(Form1->size(), QSize(522, 382));
+  // The window's frame belongs to the window system; what the program sets is
+  // the list's area, which fills the window below its menu bar.
+  EXPECT_EQ(Form1->ListBox1->size(), QSize(514, 336));
+  EXPECT_EQ(Form1->size(), QSize(514, 336 + Form1->MainMenu1->height()));
   EXPECT_EQ(Form1->centralWidget(), Form1->ListBox1);
   EXPECT_EQ(Form1->font().family(), "System");
   EXPECT_EQ(Form1->font().pixelSize(), 13);
