@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QScreen>
+#include <QSessionManager>
+#include <QGuiApplication>
 #include <ctime>
 
 #include "Dialogs.h"
@@ -87,6 +89,19 @@ TForm1::TForm1(QWidget* parent)
   ListBox1->viewport()->installEventFilter(this);
 
   WireActions();
+  // At log-off or shut-down the session manager asks whether the program may
+  // end: the same question as closing the window, and a refusal (or a send
+  // under way) keeps the session from ending with the changes unsaved.
+  connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+    Guarded([&] {
+      bool canClose = !Modified && !SignLink.Busy();
+      if (!canClose && !SignLink.Busy() && manager.allowsInteraction()) {
+        FormCloseQuery(this, canClose);
+        manager.release();
+      }
+      if (!canClose) manager.cancel();
+    });
+  });
   Guarded([this] { FormCreate(this); });
 }
 
