@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <iostream>
 #include <memory>
 
 #include "ModalAnswer.h"
@@ -46,7 +45,7 @@ QLineEdit* TextBox(QAbstractSpinBox* spin) { return spin->findChild<QLineEdit*>(
 namespace {
 
 // An answer still waiting when its test ends would answer a window of the
-// next test: stop it, and say so, since the window it waited for never came.
+// next test: stop it, and fail the test, since the window it waited for never came.
 class TPendingAnswers : public ::testing::EmptyTestEventListener {
   void OnTestEnd(const ::testing::TestInfo& test) override {
     int pending = 0;
@@ -56,9 +55,11 @@ class TPendingAnswers : public ::testing::EmptyTestEventListener {
       t->stop();
       t->deleteLater();
     }
+    // Still inside the test's result: a window the test counted on that
+    // never came fails it, rather than passing with a note in the log.
     if (pending)
-      std::cout << "[ WARNING  ] " << test.test_suite_name() << "." << test.name() << ": "
-                << pending << " answer(s) left waiting for a window that never came\n";
+      ADD_FAILURE() << test.test_suite_name() << "." << test.name() << ": " << pending
+                    << " answer(s) left waiting for a window that never came";
   }
 };
 

@@ -186,7 +186,7 @@ TEST(NetworkPort, ARefusedConnectionIsALinkFailure) {
   while (!port.LinkFailed() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   EXPECT_TRUE(port.LinkFailed());
   port.Close();
-  EXPECT_FALSE(port.LinkFailed() && port.IsOpen());
+  EXPECT_FALSE(port.IsOpen());
 }
 
 TEST(NetworkPort, OpenFailsWithoutAnAddressOrForAnInvalidName) {

@@ -3,10 +3,12 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QTest>
 #include <QTimer>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "MainWindowFixture.h"
@@ -83,6 +85,30 @@ TEST_F(MainWindowTest, PrintWritesTheListingWithWhatPrintSetupChose) {
   EXPECT_NE(text.find("** Line 2:^G^WORLD"), std::string::npos) << text;
   EXPECT_EQ(text.find("$#$"), std::string::npos) << text;
   EXPECT_TRUE(Landscape(pdf));
+}
+
+// The dialog comes first whatever the list holds; Cancel, or OK over an empty
+// list, starts no job.
+TEST_F(MainWindowTest, PrintWithCancelOrAnEmptyListStartsNoJob) {
+  Start();
+  const std::string pdf = dir_.File("listing.pdf");
+  Form1->Printer().setOutputFormat(QPrinter::PdfFormat);
+  Form1->Printer().setOutputFileName(QString::fromStdString(pdf));
+  for (bool empty : {true, false}) {
+    SCOPED_TRACE(empty ? "empty list, OK" : "two items, Cancel");
+    if (!empty) AddLines({"Scroll,NotCentered,0 Pauses,Hi", "Jump,Centered,0 Pauses,A"});
+    std::vector<std::function<void(QWidget*)>> answers;
+    if (QPrinterInfo::defaultPrinter().isNull())
+      answers.push_back([](QWidget* w) { ClickButton(w, "OK"); });
+    answers.push_back([empty](QWidget* w) {
+      EXPECT_EQ(w->objectName(), "PrintDialog1");
+      QTimer::singleShot(0, w, [w, empty] {
+        QMetaObject::invokeMethod(w, empty ? "accept" : "reject");
+      });
+    });
+    WithModals([] { Press(QKeySequence("Ctrl+P")); }, answers);
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+  }
 }
 
 }  // namespace

@@ -175,7 +175,12 @@ TEST_F(MainWindowTest, ConfigurationAppliesTheLinkAtOnceAndCancelKeepsIt) {
 std::function<void(QWidget*)> AnswerAddress(const QString& address, const QString& number) {
   return [=](QWidget* w) {
     auto* d = qobject_cast<TAskSend1*>(w);
-    ASSERT_NE(d, nullptr) << w->metaObject()->className();
+    if (!d) {
+      // Fail at once rather than leave the wrong window waiting for an answer.
+      ADD_FAILURE() << "expected the address dialog, got " << w->metaObject()->className();
+      w->close();
+      return;
+    }
     TypeInto(d->SpinEdit1, address);
     TypeInto(d->SpinEdit2, number);
     d->OKBtn->click();
