@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Encoder.h"
+#include "HexBytes.h"
 
 namespace {
 
@@ -24,17 +25,6 @@ std::string EncodeTwo(std::string line1, std::string line2) {
   TTxBuffer buf;
   EncodeDoubleLine(buf, m1.Plain, m2.Plain, m1.Colour, m1.Flash, m2.Colour, m2.Flash);
   return buf.Bytes();
-}
-
-std::string Hex(const std::string& bytes) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string s;
-  for (unsigned char c : bytes) {
-    if (!s.empty()) s += ' ';
-    s += digits[c >> 4];
-    s += digits[c & 15];
-  }
-  return s;
 }
 
 struct TOneLineCase {

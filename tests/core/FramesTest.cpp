@@ -5,21 +5,11 @@
 #include <vector>
 
 #include "Frames.h"
+#include "HexBytes.h"
 
 namespace {
 
 using namespace std::string_literals;
-
-std::string Hex(const std::string& bytes) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string s;
-  for (unsigned char c : bytes) {
-    if (!s.empty()) s += ' ';
-    s += digits[c >> 4];
-    s += digits[c & 15];
-  }
-  return s;
-}
 
 // The message frame of `lines` to sign 0 as message 1, without its head
 // (04 07 30 30 30 0A 30 31) and end byte.

@@ -13,6 +13,7 @@
 #include "QtEventPump.h"
 #include "TempDir.h"
 #include "Transmitter.h"
+#include "SettingsFile.h"
 
 namespace {
 
@@ -125,15 +126,6 @@ TBComm Comm(int port, int baud = 9600) {
   c.IP = TLoopbackSign::Address;
   return c;
 }
-
-class TSettingsFile {
- public:
-  explicit TSettingsFile(const std::string& bytes = "") {
-    std::remove(SettingsFilePath().c_str());
-    if (!bytes.empty()) TTempDir::Write(SettingsFilePath(), bytes);
-  }
-  ~TSettingsFile() { std::remove(SettingsFilePath().c_str()); }
-};
 
 std::vector<std::size_t> Lengths(const std::vector<TWatchedPort::TRun>& runs) {
   std::vector<std::size_t> v;

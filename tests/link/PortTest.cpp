@@ -12,19 +12,9 @@
 #include "LoopbackSign.h"
 #include "Pty.h"
 #include "TempDir.h"
+#include "SettingsFile.h"
 
 namespace {
-
-// A settings file of the test's own content, removed afterwards, so tests in
-// one process do not see each other's [Ports].
-class TSettingsFile {
- public:
-  explicit TSettingsFile(const std::string& bytes = "") {
-    std::remove(SettingsFilePath().c_str());
-    if (!bytes.empty()) TTempDir::Write(SettingsFilePath(), bytes);
-  }
-  ~TSettingsFile() { std::remove(SettingsFilePath().c_str()); }
-};
 
 // Lets the port work until nothing is pending, or the time is up.
 bool Drain(TApdWinsockPort& port, int timeoutMs) {

@@ -74,23 +74,6 @@ bool MainWindowTest::WaitUntil(const std::function<bool()>& done, int timeoutMs)
   return true;
 }
 
-std::string Hex(const std::string& bytes) {
-  std::string out;
-  char buf[4];
-  for (unsigned char c : bytes) {
-    std::snprintf(buf, sizeof buf, "%02X", c);
-    if (!out.empty()) out += ' ';
-    out += buf;
-  }
-  return out;
-}
-
-std::string Bytes(std::initializer_list<int> bytes) {
-  std::string s;
-  for (int b : bytes) s += static_cast<char>(b);
-  return s;
-}
-
 void TypeInto(TSpinEdit* spin, const QString& text) {
   auto* edit = spin->findChild<QLineEdit*>();
   ASSERT_NE(edit, nullptr);

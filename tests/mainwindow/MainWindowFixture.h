@@ -14,6 +14,7 @@
 #include "Ornmain.h"
 #include "Pty.h"
 #include "TempDir.h"
+#include "HexBytes.h"
 
 class TSpinEdit;
 class QWidget;
@@ -45,10 +46,6 @@ class MainWindowTest : public ::testing::Test {
   bool started_ = false;
 };
 
-// Frame bytes, readable in a failure message: "04 07 30 ...".
-std::string Hex(const std::string& bytes);
-// The 0x..-listed bytes as a string.
-std::string Bytes(std::initializer_list<int> bytes);
 
 // Answers a file dialog with `path` (empty: cancel) from an event of its
 // own, so that a question the dialog asks on accepting (replace? create?)
