@@ -1,5 +1,7 @@
 #include "Orncomm.h"
 
+#include "Dialogs.h"
+
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QValidator>
@@ -51,10 +53,7 @@ class TAddressValidator : public QValidator {
 
 TComSetupDlg::TComSetupDlg(QWidget* parent) : TModalDialog(parent) {
   setupUi(this);
-  QFont f = font();
-  f.setPixelSize(11);
-  setFont(f);
-  setFixedSize(size());
+  SetFormFont(this, 11);
 
   RadioGroup1->SetItems({"Port 1", "Port 2", "Port 3", "Port 4", "Use IP"});
   RadioGroup2->SetItems({"300", "600", "1200", "2400", "4800", "9600", "19200"});

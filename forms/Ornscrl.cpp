@@ -1,15 +1,14 @@
 #include "Ornscrl.h"
 
+#include "Dialogs.h"
+
 #include <QRadioButton>
 
 TAskScroll* AskScroll = nullptr;
 
 TAskScroll::TAskScroll(QWidget* parent) : TModalDialog(parent) {
   setupUi(this);
-  QFont f = font();
-  f.setPixelSize(11);
-  setFont(f);
-  setFixedSize(size());
+  SetFormFont(this, 11);
 
   SpinEdit1->SetRange(0, 255);
   SpinEdit1->SetMaxLength(3);

@@ -1,5 +1,7 @@
 #include "Ornsd.h"
 
+#include "Dialogs.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -9,10 +11,7 @@ TSendData1* SendData1 = nullptr;
 
 TSendData1::TSendData1(QWidget* parent) : QWidget(parent, Qt::Window) {
   setupUi(this);
-  QFont f = font();
-  f.setPixelSize(13);
-  setFont(f);
-  setFixedSize(size());
+  SetFormFont(this, 13);
   // A title bar with no system menu and no minimise, maximise or close box.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 }

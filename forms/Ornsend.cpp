@@ -1,13 +1,12 @@
 #include "Ornsend.h"
 
+#include "Dialogs.h"
+
 TAskSend1* AskSend1 = nullptr;
 
 TAskSend1::TAskSend1(QWidget* parent) : TModalDialog(parent) {
   setupUi(this);
-  QFont f = font();
-  f.setPixelSize(11);
-  setFont(f);
-  setFixedSize(size());
+  SetFormFont(this, 11);
 
   SpinEdit1->SetRange(0, 255);
   SpinEdit1->SetMaxLength(3);

@@ -1,5 +1,7 @@
 #include "Schdlg.h"
 
+#include "Dialogs.h"
+
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QShowEvent>
@@ -14,10 +16,7 @@ TSchedulerDlg* SchedulerDlg = nullptr;
 
 TSchedulerDlg::TSchedulerDlg(QWidget* parent) : TModalDialog(parent) {
   setupUi(this);
-  QFont f = font();
-  f.setPixelSize(11);
-  setFont(f);
-  setFixedSize(size());
+  SetFormFont(this, 11);
 
   struct {
     TSpinEdit* edit;

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFont>
 #include <QMessageBox>
 #include <QPushButton>
 #include <stdexcept>
@@ -85,4 +86,11 @@ void Guarded(const std::function<void()>& body) {
   } catch (...) {
     ShowException(std::runtime_error("Unknown error"));
   }
+}
+
+void SetFormFont(QWidget* form, int pixels) {
+  QFont f = form->font();
+  f.setPixelSize(pixels);
+  form->setFont(f);
+  form->setFixedSize(form->size());
 }

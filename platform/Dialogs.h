@@ -40,3 +40,7 @@ std::string ErrorBoxText(const std::string& message);  // adds the full stop
 // Every entry from Qt into our code runs through this: an exception never
 // crosses a Qt frame; it is shown in the default error box.
 void Guarded(const std::function<void()>& body);
+
+// Designer fonts carry point sizes only, while a form's font is given in
+// pixels: sets the form's font to `pixels` and fixes the form at its size.
+void SetFormFont(QWidget* form, int pixels);
