@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -43,17 +44,6 @@ mode_t CurrentUmask() {
   return old;
 }
 
-// A save through a symbolic link replaces the file it points to, as writing
-// in place would, instead of the link itself.
-std::string ResolveTarget(const std::string& path) {
-  struct stat st{};
-  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved)) return resolved;
-  }
-  return path;
-}
-
 std::string FolderOf(const std::string& path) {
   auto slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
@@ -64,6 +54,26 @@ std::string FolderOf(const std::string& path) {
 std::string BaseNameOf(const std::string& path) {
   auto slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A save through a symbolic link writes the file the link names, as writing
+// in place would, instead of replacing the link: followed link by link, so a
+// dangling link (or a chain ending in one) gets its target created. A link's
+// text is relative to the folder that holds the link.
+std::string ResolveTarget(const std::string& path, TFileMessages messages) {
+  // The kernel's own bound on links followed in one lookup.
+  constexpr int MaxLinks = 40;
+  std::string target = path;
+  for (int hops = 0;; ++hops) {
+    struct stat st{};
+    if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+    if (hops == MaxLinks) ThrowCreate(path, messages);
+    char text[PATH_MAX];
+    const ssize_t n = readlink(target.c_str(), text, sizeof text);
+    if (n <= 0 || n >= static_cast<ssize_t>(sizeof text)) ThrowCreate(path, messages);
+    const std::string named(text, static_cast<std::size_t>(n));
+    target = named[0] == '/' ? named : FolderOf(target) + "/" + named;
+  }
 }
 
 // Removes the temporary file unless the rename has taken it over.
@@ -109,7 +119,7 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
 
 void WriteFileAtomically(const std::string& path, const std::string& bytes,
                          TFileMessages messages) {
-  const std::string target = ResolveTarget(path);
+  const std::string target = ResolveTarget(path, messages);
 
   mode_t mode = 0666 & ~CurrentUmask();
   struct stat st{};
@@ -148,8 +158,22 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes,
 }
 
 std::string ReadWholeFile(const std::string& path, TFileMessages messages) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Only a regular file is read: a named pipe would block the open until a
+  // writer came, and a device such as /dev/zero never ends. Opening without
+  // blocking and looking at what was opened (not at the name, which could be
+  // swapped in between) keeps both out. The name is looked at first all the
+  // same, so that no device is even opened: opening one can act (a serial
+  // port raises its modem lines).
+  struct stat st{};
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) ThrowOpen(path, messages);
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) ThrowOpen(path, messages);
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    ThrowOpen(path, messages);
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   std::string bytes;
   char chunk[65536];
   for (;;) {
@@ -170,3 +194,5 @@ bool FileExists(const std::string& path) {
   struct stat st{};
   return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
+
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }

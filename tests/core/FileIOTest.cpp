@@ -1,16 +1,18 @@
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Errors.h"
 #include "FileIO.h"
+#include "InChild.h"
 #include "TestFolder.h"
 
 namespace {
@@ -71,6 +73,58 @@ TEST(FileIO, WritesThroughASymbolicLink) {
   EXPECT_EQ(dir.EntryCount(), 2u);
 }
 
+TEST(FileIO, ADanglingLinkGetsItsTargetWritten) {
+  // Relative links name a file beside the link, absolute ones any file; a
+  // chain is followed to its end.
+  struct TCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // link -> text
+    std::string saved;                                        // the name the save is given
+    std::string written;                                      // where the bytes must land
+  };
+  TTestFolder dir;
+  std::filesystem::create_directory(dir.File("sub"));
+  const TCase cases[] = {
+      {"relative", {{"a.omx", "a-real.omx"}}, "a.omx", "a-real.omx"},
+      {"absolute", {{"b.omx", dir.File("sub/b-real.omx")}}, "b.omx", "sub/b-real.omx"},
+      {"into a folder", {{"c.omx", "sub/c-real.omx"}}, "c.omx", "sub/c-real.omx"},
+      // A relative text is read from the link's own folder, not the caller's.
+      {"link in a folder", {{"sub/d.omx", "../d-real.omx"}}, "sub/d.omx", "d-real.omx"},
+      {"chain", {{"e.omx", "sub/e2.omx"}, {"sub/e2.omx", "e-real.omx"}}, "e.omx",
+       "sub/e-real.omx"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [link, text] : c.links) std::filesystem::create_symlink(text, dir.File(link));
+    WriteFileAtomically(dir.File(c.saved), "new");
+    EXPECT_EQ(TTestFolder::Read(dir.File(c.written)), "new");
+    for (const auto& [link, text] : c.links) {
+      EXPECT_TRUE(std::filesystem::is_symlink(dir.File(link))) << link << " was replaced";
+    }
+    // Now that the target exists, the same save replaces it through the link.
+    WriteFileAtomically(dir.File(c.saved), "again");
+    EXPECT_EQ(TTestFolder::Read(dir.File(c.written)), "again");
+  }
+  // Every name is a link or a target: no temporary file beside either.
+  EXPECT_EQ(dir.EntryCount(), 7u);
+  std::size_t inSub = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.File("sub"))) ++inSub;
+  EXPECT_EQ(inSub, 5u);
+}
+
+TEST(FileIO, ALinkLoopOrALinkIntoAMissingFolderIsNotWritten) {
+  TTestFolder dir;
+  std::filesystem::create_symlink("loop2.omx", dir.File("loop1.omx"));
+  std::filesystem::create_symlink("loop1.omx", dir.File("loop2.omx"));
+  std::filesystem::create_symlink("none/x.omx", dir.File("lost.omx"));
+  for (const char* name : {"loop1.omx", "lost.omx"}) {
+    const std::string path = dir.File(name);
+    EXPECT_EQ(FileErrorOf([&] { WriteFileAtomically(path, "x"); }), "Cannot create file " + path);
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+  }
+  EXPECT_EQ(dir.EntryCount(), 3u);
+}
+
 TEST(FileIO, NamesUpToTheLongestAFolderTakesAreWritten) {
   TTestFolder dir;
   for (std::size_t length : {247u, 248u, 255u}) {
@@ -112,44 +166,16 @@ TEST(FileIO, CannotCreate) {
 template <typename F>
 std::string WriteInChild(const std::string& path, const std::string& bytes,
                          TFileMessages messages, F prepare) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return "pipe failed";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(pipeFds[0]);
-    std::string message = "no error";
-    if (!prepare()) {
-      message = "prepare failed";
-    } else {
-      try {
-        WriteFileAtomically(path, bytes, messages);
-      } catch (const EFileError& e) {
-        message = e.what();
-      } catch (...) {
-        message = "other error";
-      }
-    }
-    [[maybe_unused]] auto n = write(pipeFds[1], message.data(), message.size());
-    _exit(0);
-  }
-  close(pipeFds[1]);
-  std::string message;
-  char chunk[256];
-  ssize_t n;
-  while ((n = read(pipeFds[0], chunk, sizeof chunk)) > 0) {
-    message.append(chunk, static_cast<std::size_t>(n));
-  }
-  close(pipeFds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  return message;
+  return OutcomeInChild([&] {
+    if (!prepare()) throw std::runtime_error("prepare failed");
+    WriteFileAtomically(path, bytes, messages);
+  });
 }
 
 // Files may not grow beyond `limit` bytes, as on a full disk.
 auto FileSizeLimit(rlim_t limit) {
   return [limit] {
-    signal(SIGXFSZ, SIG_IGN);
+    IgnoreFileSizeSignal();  // as the program does
     rlimit rl{limit, limit};
     return setrlimit(RLIMIT_FSIZE, &rl) == 0;
   };
@@ -234,6 +260,38 @@ TEST(FileIO, ReadWholeFile) {
   EXPECT_EQ(FileErrorOf([&] { ReadWholeFile(missing, TFileMessages::TextFile); }),
             "File access denied");
   EXPECT_EQ(FileErrorOf([&] { ReadWholeFile(dir.Path()); }), "Cannot open file " + dir.Path());
+}
+
+// Anything but a regular file is refused before a byte is read, and no open
+// waits: a named pipe without a writer would block the open for good, a
+// device would be read until memory runs out.
+TEST(FileIO, ReadsOnlyARegularFileAndNeverWaits) {
+  TTestFolder dir;
+  const std::string fifo = dir.File("pipe.omx");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir.File("zero.omx"));
+  std::filesystem::create_symlink("/dev/urandom", dir.File("random.omx"));
+  std::filesystem::create_symlink("/dev/null", dir.File("null.omx"));
+  std::filesystem::create_symlink("pipe.omx", dir.File("to-pipe.omx"));
+  for (const char* name : {"pipe.omx", "zero.omx", "random.omx", "null.omx", "to-pipe.omx"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir.File(name);
+    EXPECT_EQ(OutcomeInChild([&] { ReadWholeFile(path); }, 5), "Cannot open file " + path);
+    EXPECT_EQ(OutcomeInChild([&] { ReadWholeFile(path, TFileMessages::TextFile); }, 5),
+              "File access denied");
+  }
+  // A pipe that a writer holds open is refused as well, though it would not block.
+  const pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    const int fd = open(fifo.c_str(), O_WRONLY);
+    sleep(5);
+    close(fd);
+    _exit(0);
+  }
+  EXPECT_EQ(OutcomeInChild([&] { ReadWholeFile(fifo); }, 5), "Cannot open file " + fifo);
+  kill(writer, SIGKILL);
+  waitpid(writer, nullptr, 0);
 }
 
 }  // namespace
