@@ -124,6 +124,16 @@ bool FindValue(const std::string& path, const std::string& section, const std::s
   return false;
 }
 
+// A text value in one pair of matching quotes, single or double, is read
+// without them, as the private-profile functions read it.
+std::string Unquoted(const std::string& value) {
+  if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
+    return value.substr(1, value.size() - 2);
+  return value;
+}
+
+bool SplitsALine(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
+
 bool ParseInteger(const std::string& text, int& out) {
   const std::string t = Trim(text);
   std::size_t i = 0;
@@ -171,7 +181,7 @@ int TIniFile::ReadInteger(const std::string& section, const std::string& key, in
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& def) const {
   std::string value;
-  if (FindValue(path_, section, key, value)) return value;
+  if (FindValue(path_, section, key, value)) return Unquoted(value);
   return def;
 }
 
@@ -182,6 +192,9 @@ void TIniFile::WriteInteger(const std::string& section, const std::string& key, 
 void TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value) {
   const std::string failed = "Unable to write to " + path_;
+  // A line break would end the line early and start one of its own, which
+  // the file would then read as a key or a section.
+  if (SplitsALine(section) || SplitsALine(key) || SplitsALine(value)) throw EFileError(failed);
   try {
     std::string bytes;
     if (FileExists(path_)) {

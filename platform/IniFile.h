@@ -16,12 +16,15 @@ class TIniFile {
   // decimal integer (optionally signed, surrounding blanks allowed) or an
   // empty one: the default.
   int ReadInteger(const std::string& section, const std::string& key, int def) const;
-  // Absent: the default; present and empty: "".
+  // Absent: the default; present and empty: "". One pair of matching quotes
+  // (single or double) around the value is dropped.
   std::string ReadString(const std::string& section, const std::string& key,
                          const std::string& def) const;
 
-  // Each write rewrites the whole file atomically. Throws EFileError with
-  // "Unable to write to %s" (the file name in place of %s) on failure.
+  // Each write rewrites the whole file atomically; values are written as
+  // given, without quotes. Throws EFileError with "Unable to write to %s"
+  // (the file name in place of %s) on failure, and for a section, key or
+  // value holding a CR or LF, which would split its line (nothing is written).
   void WriteInteger(const std::string& section, const std::string& key, int value);
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "Errors.h"
+#include "InChild.h"
 #include "Schedule.h"
 #include "TestFolder.h"
 
@@ -157,6 +160,32 @@ TEST(ScheduleFile, WriteReadAndFailures) {
     FAIL() << "no error";
   } catch (const EFileError& e) {
     EXPECT_STREQ(e.what(), "File access denied");
+  }
+}
+
+// A named pipe or a device chosen as the schedule file is a file that cannot
+// be read: the open neither waits for a writer nor reads a device forever.
+TEST(ScheduleFile, APipeOrADeviceIsNotRead) {
+  TTestFolder dir;
+  const std::string fifo = dir.File("plan.sct");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string zero = dir.File("zero.sct");
+  std::filesystem::create_symlink("/dev/zero", zero);
+  for (const std::string& path : {fifo, zero}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(OutcomeInChild(
+                  [&] {
+                    TScheduleTable t = AllEmpty();
+                    int read = -1;
+                    try {
+                      ReadScheduleFile(path, t, &read);
+                    } catch (const EFileError&) {
+                      if (read != 0) throw std::runtime_error("slots read: " + std::to_string(read));
+                      throw;
+                    }
+                  },
+                  5),
+              "File access denied");
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 
 #include "Errors.h"
 #include "FileIO.h"
+#include "InChild.h"
 #include "IniFile.h"
 #include "OrnGlob.h"
 #include "TempDir.h"
@@ -85,6 +87,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "192.168.1.100"},
         TReadCase{"[Comm]\r\nPort=1\r\nPort=3\r\n[Comm]\r\nPort=4\r\nBaud=4800\r\n", 1, 1200,
                   "192.168.1.100"},
+        // One pair of matching quotes around a text value goes, as the
+        // private-profile functions read it; integers are read as written.
+        TReadCase{"[Comm]\r\nIP=\"10.0.0.5\"\r\n", 2, 1200, "10.0.0.5"},
+        TReadCase{"[Comm]\r\nIP = '10.0.0.6' \r\n", 2, 1200, "10.0.0.6"},
+        TReadCase{"[Comm]\r\nIP=\" a b \"\r\n", 2, 1200, " a b "},
+        TReadCase{"[Comm]\r\nIP=\"\"10.0.0.7\"\"\r\n", 2, 1200, "\"10.0.0.7\""},
+        TReadCase{"[Comm]\r\nIP=\"\"\r\n", 2, 1200, ""},
+        TReadCase{"[Comm]\r\nIP=\"10.0.0.8'\r\n", 2, 1200, "\"10.0.0.8'"},
+        TReadCase{"[Comm]\r\nIP=\"\r\n", 2, 1200, "\""},
+        TReadCase{"[Comm]\r\nIP=10.0.0.9\"\r\n", 2, 1200, "10.0.0.9\""},
+        TReadCase{"[Comm]\r\nPort=\"5\"\r\nBaud='600'\r\n", 2, 1200, "192.168.1.100"},
         TReadCase{"[Comm]", 2, 1200, "192.168.1.100"},
         TReadCase{"", 2, 1200, "192.168.1.100"}));
 
@@ -216,6 +229,82 @@ TEST(Settings, AReadOnlySettingsFileIsLeftAsItWas) {
     EXPECT_EQ(std::string(e.what()), "Unable to write to " + s.comm.SettingsFile);
   }
   EXPECT_EQ(s.Read(), before);
+}
+
+// Neither a caller nor a value typed or pasted into a box can add a line to
+// the file: a section, key or value with a line break is refused whole.
+TEST(Settings, AWriteThatWouldSplitALineIsRefused) {
+  struct TCase {
+    const char* section;
+    const char* key;
+    const char* value;
+  };
+  const TCase cases[] = {
+      {"Comm", "IP", "10.0.0.5\r\n"},
+      {"Comm", "IP", "1\r\n[Ports]\r\nCOM2=/a"},
+      {"Comm", "IP", "1\n[Ports]\nCOM2=/a"},
+      {"Comm", "IP", "\r"},
+      {"Comm", "Port\nCOM2", "/a"},
+      {"Comm]\r\n[Ports", "COM2", "/a"},
+  };
+  TSettings s;
+  const std::string before = "[Comm]\r\nIP=10.0.0.1\r\n";
+  s.Write(before);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.value);
+    TIniFile ini(s.comm.SettingsFile);
+    try {
+      ini.WriteString(c.section, c.key, c.value);
+      ADD_FAILURE() << "no error";
+    } catch (const EFileError& e) {
+      EXPECT_EQ(std::string(e.what()), "Unable to write to " + s.comm.SettingsFile);
+    }
+    EXPECT_EQ(s.Read(), before);
+  }
+  // The settings keep their one saving path: an address with a line break
+  // fails the save after the keys before it.
+  s.comm.Port = 3;
+  s.comm.Baud = 1200;
+  s.comm.IP = "10.0.0.5\n[Ports]";
+  EXPECT_THROW(s.comm.SaveSettings(), EFileError);
+  EXPECT_EQ(s.Read(), "[Comm]\r\nIP=10.0.0.1\r\nPort=3\r\nBaud=1200\r\n");
+  // Quotes in a value are written as they are.
+  s.comm.IP = "'10.0.0.5'";
+  s.comm.SaveSettings();
+  EXPECT_EQ(s.Read(), "[Comm]\r\nIP='10.0.0.5'\r\nPort=3\r\nBaud=1200\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(s.dir.Path()),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+// A settings file that is a named pipe or a device counts as absent when read,
+// and is left as it is when saving: neither waits nor reads forever.
+TEST(Settings, APipeOrADeviceAsTheSettingsFile) {
+  TSettings s;
+  const std::string fifo = s.dir.File("fifo.ini");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string zero = s.dir.File("zero.ini");
+  std::filesystem::create_symlink("/dev/zero", zero);
+  for (const std::string& path : {fifo, zero}) {
+    SCOPED_TRACE(path);
+    s.comm.SettingsFile = path;
+    EXPECT_EQ(OutcomeInChild(
+                  [&] {
+                    TBComm c;
+                    c.SettingsFile = path;
+                    c.Port = 9;
+                    c.LoadSettings();
+                    if (c.Port != 2 || c.Baud != 1200 || c.IP != DefaultSignAddress)
+                      throw std::runtime_error("not the defaults");
+                  },
+                  5),
+              "no error");
+    EXPECT_EQ(OutcomeInChild([&] { s.comm.SaveSettings(); }, 5), "Unable to write to " + path);
+  }
+  struct stat st{};
+  ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(std::filesystem::is_symlink(zero));
 }
 
 TEST(Settings, TheKeysAfterAFailedOneAreNotWritten) {
