@@ -15,6 +15,7 @@
 
 #include "Errors.h"
 #include "OrnGlob.h"
+#include "TextBoxes.h"
 
 TBEDlg* BEDlg = nullptr;
 
@@ -62,11 +63,9 @@ class TBEDlg::TTextRule : public QValidator {
   int Allowed = MaxTypedText;
 
   State validate(QString& input, int& /*pos*/) const override {
-    if (input.size() > Allowed) return Invalid;
-    for (const QChar c : input) {
-      const char16_t u = c.unicode();
-      if (u > 0xFF || u == u'\n' || u == u'\r' || u == 0) return Invalid;
-    }
+    if (input.size() > Allowed || BreaksAStoredLine(input)) return Invalid;
+    for (const QChar c : input)
+      if (c.unicode() > 0xFF) return Invalid;
     return Acceptable;
   }
 };

@@ -8,13 +8,16 @@
 #include <algorithm>
 
 #include "OrnGlob.h"
+#include "TextBoxes.h"
 
 TComSetupDlg* ComSetupDlg = nullptr;
 
 // Keeps the address box to what an edit box with a typing limit takes: what
 // the user enters is cut so that the text stays within the limit (text that
 // was already there is never cut), and characters with no single-byte form
-// are dropped, since the address is stored and sent as single bytes.
+// are dropped, since the address is stored and sent as single bytes. A text
+// holding a line break or NUL is refused whole: it would add lines to the
+// settings file.
 class TAddressValidator : public QValidator {
  public:
   TAddressValidator(int limit, QObject* parent) : QValidator(parent), limit_(limit) {}
@@ -34,6 +37,7 @@ class TAddressValidator : public QValidator {
            old[old.size() - 1 - suffix] == input[input.size() - 1 - suffix])
       ++suffix;
     QString inserted = input.mid(prefix, input.size() - prefix - suffix);
+    if (BreaksAStoredLine(inserted)) return Invalid;
     inserted.removeIf([](QChar c) { return c.unicode() > 0xFF; });
     const qsizetype kept = prefix + suffix;
     const qsizetype room = std::max<qsizetype>(0, limit_ - kept);

@@ -1,9 +1,13 @@
 // "Communications Setup" against a settings file in a temporary folder.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "DialogRun.h"
 #include "ModalAnswer.h"
@@ -171,6 +175,41 @@ TEST_F(CommSetup, AddressBoxTakesAtMost19TypedSingleByteCharacters) {
   EXPECT_EQ(pasted, "abc1234567890123456");
   EXPECT_EQ(foreign, QString::fromUtf8("ab\u00e9"));
   EXPECT_EQ(settings.IP, "ab\xe9") << "stored as single bytes";
+}
+
+// A pasted or typed text holding a line break or NUL is refused whole: it
+// would add lines (even a whole section) to the settings file.
+TEST_F(CommSetup, AddressBoxRefusesLineBreaksAndNul) {
+  Load("IP=10.1.1.1\r\n");
+  const QString refused[] = {"10.0.0.5\n", "10.0.0.5\r\n", "1\n[Ports]\nCOM2=/a",
+                             "1\r[Ports]", QString("10.0.0.5") + QChar(0), "\n"};
+  std::vector<QString> afterPaste, afterInsert;
+  QString pasted;
+  Run(
+      [&]() {
+        QLineEdit* e = dlg.Edit1;
+        e->setFocus();
+        for (const QString& text : refused) {
+          e->setText("10.1.1.1");
+          QGuiApplication::clipboard()->setText(text);
+          QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+          afterPaste.push_back(e->text());
+          e->insert(text);
+          afterInsert.push_back(e->text());
+        }
+        // A clean paste still goes in.
+        e->clear();
+        QGuiApplication::clipboard()->setText("10.0.0.5");
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        pasted = e->text();
+      },
+      "OK");
+  for (std::size_t i = 0; i < std::size(refused); ++i) {
+    EXPECT_EQ(afterPaste[i].toStdString(), "10.1.1.1") << i;
+    EXPECT_EQ(afterInsert[i].toStdString(), "10.1.1.1") << i;
+  }
+  EXPECT_EQ(pasted, "10.0.0.5");
+  EXPECT_EQ(TTempDir::Read(settings.SettingsFile), "[Comm]\r\nIP=10.0.0.5\r\nPort=2\r\nBaud=1200\r\n");
 }
 
 TEST_F(CommSetup, FailedSaveIsShownAndTheDialogStillEndsWithOk) {
