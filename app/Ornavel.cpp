@@ -2,6 +2,7 @@
 // kept until the main window has been closed.
 #include <QApplication>
 
+#include "FileIO.h"
 #include "Fonts.h"
 #include "Ornmain.h"
 
@@ -25,4 +26,7 @@ int ProgramMain(char* programName) {
 
 }  // namespace
 
-int main(int, char** argv) { return ProgramMain(argv[0]); }
+int main(int, char** argv) {
+  IgnoreFileSizeSignal();
+  return ProgramMain(argv[0]);
+}

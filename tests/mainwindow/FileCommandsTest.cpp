@@ -2,9 +2,12 @@
 // question, on real files in a temporary folder.
 #include <QListWidget>
 #include <QTest>
-#include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+
+#include "FileIO.h"
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
 
@@ -167,6 +170,27 @@ TEST_F(FileCommandsTest, OpenReadsEveryKindOfLineBreak) {
             "Open,Centered,0 Pauses,A\r\nWipe,Centered,0 Pauses,B\r\n\r\nUp,Centered,0 Pauses,C\r\n");
 }
 
+// A named pipe or a link to a device chosen in the Open dialog is a file that
+// cannot be opened: the window neither waits for a writer nor reads the device
+// until memory runs out, and shows what it shows for any such file.
+TEST_F(FileCommandsTest, OpenOfAPipeOrADeviceShowsThatItCannotBeOpened) {
+  Start();
+  const std::string fifo = dir_.File("x.omx");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string zero = dir_.File("zero.omx");
+  std::filesystem::create_symlink("/dev/zero", zero);
+  for (const std::string& path : {fifo, zero}) {
+    SCOPED_TRACE(path);
+    TWatchdog watchdog(30);
+    WithModals([] { Form1->Open1->trigger(); },
+               {ChooseFile(path), Answer("OK", "Cannot open file " + path + ".")});
+    EXPECT_FALSE(Form1->Modified);
+  }
+  // The window still answers.
+  AddLines(Blocks);
+  EXPECT_EQ(Form1->ListBox1->count(), 2);
+}
+
 struct TCloseCase {
   const char* name;
   const char* answer;
@@ -207,7 +231,7 @@ class TTinyFileLimit {
  public:
   TTinyFileLimit() {
     getrlimit(RLIMIT_FSIZE, &old_);
-    signal(SIGXFSZ, SIG_IGN);
+    IgnoreFileSizeSignal();  // as the program does
     rlimit tiny = old_;
     tiny.rlim_cur = 16;
     setrlimit(RLIMIT_FSIZE, &tiny);
@@ -228,6 +252,10 @@ TEST_F(FileCommandsTest, AFailedSaveKeepsTheOldFileAndTheChanges) {
     WithModals([] { Form1->New1->trigger(); }, {Answer("Yes"), Answer("OK", "Stream write error.")});
   }
   EXPECT_EQ(TTempDir::Read(saved_), "Jump,Centered,0 Pauses,old\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()),
+                          std::filesystem::directory_iterator()),
+            1)
+      << "no temporary file is left beside the file";
   EXPECT_TRUE(Form1->Modified);
   EXPECT_EQ(Form1->FileName, saved_);
   EXPECT_EQ(Form1->Items(), Blocks);

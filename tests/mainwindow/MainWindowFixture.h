@@ -2,6 +2,7 @@
 // The program's windows, made as the program makes them, around each test;
 // the settings the main window reads at its creation are written first.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QKeySequence>
 #include <QObject>
@@ -46,6 +47,17 @@ class MainWindowTest : public ::testing::Test {
   bool started_ = false;
 };
 
+
+// Ends the test program when a step that must not wait has not returned
+// within `seconds`: a call blocked in the kernel cannot be timed out from the
+// event loop, and the run fails at once instead of hanging.
+class TWatchdog {
+ public:
+  explicit TWatchdog(unsigned seconds) { alarm(seconds); }
+  ~TWatchdog() { alarm(0); }
+  TWatchdog(const TWatchdog&) = delete;
+  TWatchdog& operator=(const TWatchdog&) = delete;
+};
 
 // Answers a file dialog with `path` (empty: cancel) from an event of its
 // own, so that a question the dialog asks on accepting (replace? create?)

@@ -8,6 +8,11 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QTest>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
@@ -55,6 +60,31 @@ TEST_F(MainWindowTest, StartsEmptyWithDefaultSettingsAndOnlyTheMainWindowShown) 
   EXPECT_EQ(Form1->font().pixelSize(), 13);
   EXPECT_EQ(Form1->ListBox1->selectionMode(), QAbstractItemView::SingleSelection);
   EXPECT_FALSE(Form1->ListBox1->isSortingEnabled());
+}
+
+// A settings file that is a named pipe or a device counts as absent: the
+// main window comes up with the defaults, neither waiting for a writer nor
+// reading the device without end.
+TEST_F(MainWindowTest, APipeOrADeviceAsTheSettingsFileGivesTheDefaults) {
+  for (const char* kind : {"pipe", "device"}) {
+    SCOPED_TRACE(kind);
+    std::remove(SettingsFilePath().c_str());
+    if (std::string(kind) == "pipe") {
+      ASSERT_EQ(mkfifo(SettingsFilePath().c_str(), 0600), 0);
+    } else {
+      std::filesystem::create_symlink("/dev/zero", SettingsFilePath());
+    }
+    {
+      TWatchdog watchdog(20);
+      WithModals([&] { Start(); }, {});
+    }
+    EXPECT_TRUE(Form1->isVisible());
+    EXPECT_EQ(CommSettings->Port, 2);
+    EXPECT_EQ(CommSettings->Baud, 1200);
+    EXPECT_EQ(CommSettings->IP, DefaultSignAddress);
+    DestroyForms();
+    started_ = false;
+  }
 }
 
 TEST_F(MainWindowTest, CaptionIsTheFormsUntilTheFirstPaint) {
@@ -209,6 +239,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
+// Whether process `pid` ignores signal `sig`, from its SigIgn mask.
+bool IgnoresSignal(qint64 pid, int sig) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("SigIgn:", 0) == 0)
+      return (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1;
+  ADD_FAILURE() << "no SigIgn for " << pid;
+  return false;
+}
+
 // The program itself: it makes every window and stays up in its event loop.
 TEST(ProgramTest, StartsAndRunsUntilClosed) {
   TTempDir config;
@@ -223,6 +264,9 @@ TEST(ProgramTest, StartsAndRunsUntilClosed) {
   EXPECT_FALSE(program.waitForFinished(1500))
       << "exit code " << program.exitCode() << ": "
       << program.readAllStandardError().toStdString();
+  // A save beyond the file-size limit fails as on a full disk instead of
+  // ending the program: the signal for it is ignored.
+  EXPECT_TRUE(IgnoresSignal(program.processId(), SIGXFSZ));
   program.kill();
   program.waitForFinished(5000);
 }
