@@ -13,7 +13,7 @@
 #include "Errors.h"
 #include "FileIO.h"
 #include "InChild.h"
-#include "TestFolder.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -37,21 +37,21 @@ std::string FileErrorOf(F write) {
 }
 
 TEST(FileIO, ReplacesWholeAndKeepsTheMode) {
-  TTestFolder dir;
+  TTempDir dir;
   const std::string path = dir.File("a.omx");
-  TTestFolder::Write(path, "old contents that are longer than the new");
+  TTempDir::Write(path, "old contents that are longer than the new");
   ASSERT_EQ(chmod(path.c_str(), 0640), 0);
   WriteFileAtomically(path, "new\0bytes"s);
-  EXPECT_EQ(TTestFolder::Read(path), "new\0bytes"s);
+  EXPECT_EQ(TTempDir::Read(path), "new\0bytes"s);
   EXPECT_EQ(ModeOf(path), 0640u);
   EXPECT_EQ(dir.EntryCount(), 1u);
 
   WriteFileAtomically(path, "");
-  EXPECT_EQ(TTestFolder::Read(path), "");
+  EXPECT_EQ(TTempDir::Read(path), "");
 }
 
 TEST(FileIO, NewFileTakesTheUmask) {
-  TTestFolder dir;
+  TTempDir dir;
   const mode_t old = umask(027);
   WriteFileAtomically(dir.File("n1"), "x");
   umask(002);
@@ -62,14 +62,14 @@ TEST(FileIO, NewFileTakesTheUmask) {
 }
 
 TEST(FileIO, WritesThroughASymbolicLink) {
-  TTestFolder dir;
+  TTempDir dir;
   const std::string real = dir.File("real.omx");
   const std::string link = dir.File("link.omx");
-  TTestFolder::Write(real, "old");
+  TTempDir::Write(real, "old");
   std::filesystem::create_symlink(real, link);
   WriteFileAtomically(link, "new");
   EXPECT_TRUE(std::filesystem::is_symlink(link));
-  EXPECT_EQ(TTestFolder::Read(real), "new");
+  EXPECT_EQ(TTempDir::Read(real), "new");
   EXPECT_EQ(dir.EntryCount(), 2u);
 }
 
@@ -82,7 +82,7 @@ TEST(FileIO, ADanglingLinkGetsItsTargetWritten) {
     std::string saved;                                        // the name the save is given
     std::string written;                                      // where the bytes must land
   };
-  TTestFolder dir;
+  TTempDir dir;
   std::filesystem::create_directory(dir.File("sub"));
   const TCase cases[] = {
       {"relative", {{"a.omx", "a-real.omx"}}, "a.omx", "a-real.omx"},
@@ -97,23 +97,21 @@ TEST(FileIO, ADanglingLinkGetsItsTargetWritten) {
     SCOPED_TRACE(c.name);
     for (const auto& [link, text] : c.links) std::filesystem::create_symlink(text, dir.File(link));
     WriteFileAtomically(dir.File(c.saved), "new");
-    EXPECT_EQ(TTestFolder::Read(dir.File(c.written)), "new");
+    EXPECT_EQ(TTempDir::Read(dir.File(c.written)), "new");
     for (const auto& [link, text] : c.links) {
       EXPECT_TRUE(std::filesystem::is_symlink(dir.File(link))) << link << " was replaced";
     }
     // Now that the target exists, the same save replaces it through the link.
     WriteFileAtomically(dir.File(c.saved), "again");
-    EXPECT_EQ(TTestFolder::Read(dir.File(c.written)), "again");
+    EXPECT_EQ(TTempDir::Read(dir.File(c.written)), "again");
   }
   // Every name is a link or a target: no temporary file beside either.
   EXPECT_EQ(dir.EntryCount(), 7u);
-  std::size_t inSub = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.File("sub"))) ++inSub;
-  EXPECT_EQ(inSub, 5u);
+  EXPECT_EQ(dir.EntryCount("sub"), 5u);
 }
 
 TEST(FileIO, ALinkLoopOrALinkIntoAMissingFolderIsNotWritten) {
-  TTestFolder dir;
+  TTempDir dir;
   std::filesystem::create_symlink("loop2.omx", dir.File("loop1.omx"));
   std::filesystem::create_symlink("loop1.omx", dir.File("loop2.omx"));
   std::filesystem::create_symlink("none/x.omx", dir.File("lost.omx"));
@@ -126,19 +124,19 @@ TEST(FileIO, ALinkLoopOrALinkIntoAMissingFolderIsNotWritten) {
 }
 
 TEST(FileIO, NamesUpToTheLongestAFolderTakesAreWritten) {
-  TTestFolder dir;
+  TTempDir dir;
   for (std::size_t length : {247u, 248u, 255u}) {
     SCOPED_TRACE(length);
     const std::string path = dir.File(std::string(length - 4, 'n') + ".omx");
     WriteFileAtomically(path, "first");
     WriteFileAtomically(path, "second");
-    EXPECT_EQ(TTestFolder::Read(path), "second");
+    EXPECT_EQ(TTempDir::Read(path), "second");
   }
   EXPECT_EQ(dir.EntryCount(), 3u) << "no temporary file stays behind";
 }
 
 TEST(FileIO, CannotCreate) {
-  TTestFolder dir;
+  TTempDir dir;
   const std::string missingFolder = dir.File("no/such/file.omx");
   EXPECT_EQ(FileErrorOf([&] { WriteFileAtomically(missingFolder, "x"); }),
             "Cannot create file " + missingFolder);
@@ -189,28 +187,28 @@ bool DropToOrdinaryUser() {
 }
 
 TEST(FileIO, ReadOnlyFileIsNotReplaced) {
-  TTestFolder dir;
+  TTempDir dir;
   ASSERT_EQ(chmod(dir.Path().c_str(), 0777), 0);  // writable by the user the write runs as
   const std::string path = dir.File("ro.omx");
-  TTestFolder::Write(path, "keep");
+  TTempDir::Write(path, "keep");
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
   EXPECT_EQ(WriteInChild(path, "x", TFileMessages::Stream, DropToOrdinaryUser),
             "Cannot create file " + path);
   EXPECT_EQ(WriteInChild(path, "x", TFileMessages::TextFile, DropToOrdinaryUser),
             "File access denied");
-  EXPECT_EQ(TTestFolder::Read(path), "keep");
+  EXPECT_EQ(TTempDir::Read(path), "keep");
   EXPECT_EQ(dir.EntryCount(), 1u);
 
   // The same user may replace it once it is writable: the mode was the cause.
   ASSERT_EQ(chmod(path.c_str(), 0666), 0);
   EXPECT_EQ(WriteInChild(path, "x", TFileMessages::Stream, DropToOrdinaryUser), "no error");
-  EXPECT_EQ(TTestFolder::Read(path), "x");
+  EXPECT_EQ(TTempDir::Read(path), "x");
 }
 
 TEST(FileIO, ReadOnlyFolder) {
-  TTestFolder dir;
+  TTempDir dir;
   const std::string path = dir.File("a.omx");
-  TTestFolder::Write(path, "keep");
+  TTempDir::Write(path, "keep");
   ASSERT_EQ(chmod(path.c_str(), 0666), 0);
   ASSERT_EQ(chmod(dir.Path().c_str(), 0555), 0);
   EXPECT_EQ(WriteInChild(path, "x", TFileMessages::Stream, DropToOrdinaryUser),
@@ -219,37 +217,37 @@ TEST(FileIO, ReadOnlyFolder) {
   EXPECT_EQ(WriteInChild(fresh, "x", TFileMessages::Stream, DropToOrdinaryUser),
             "Cannot create file " + fresh);
   ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
-  EXPECT_EQ(TTestFolder::Read(path), "keep");
+  EXPECT_EQ(TTempDir::Read(path), "keep");
   EXPECT_EQ(dir.EntryCount(), 1u);
 }
 
 TEST(FileIO, FullDiskKeepsTheOldFile) {
-  TTestFolder dir;
+  TTempDir dir;
   const std::string path = dir.File("big.omx");
   const std::string old(3000, 'o');
-  TTestFolder::Write(path, old);
+  TTempDir::Write(path, old);
   const std::string bytes(10000, 'n');
 
   EXPECT_EQ(WriteInChild(path, bytes, TFileMessages::Stream, FileSizeLimit(4096)),
             "Stream write error");
-  EXPECT_EQ(TTestFolder::Read(path), old);
+  EXPECT_EQ(TTempDir::Read(path), old);
   EXPECT_EQ(dir.EntryCount(), 1u);
 
   EXPECT_EQ(WriteInChild(path, bytes, TFileMessages::TextFile, FileSizeLimit(4096)),
             "File access denied");
-  EXPECT_EQ(TTestFolder::Read(path), old);
+  EXPECT_EQ(TTempDir::Read(path), old);
   EXPECT_EQ(dir.EntryCount(), 1u);
 
   // Within the limit the same write succeeds: the limit is what failed it.
   EXPECT_EQ(WriteInChild(path, bytes, TFileMessages::Stream, FileSizeLimit(20000)), "no error");
-  EXPECT_EQ(TTestFolder::Read(path), bytes);
+  EXPECT_EQ(TTempDir::Read(path), bytes);
 }
 
 TEST(FileIO, ReadWholeFile) {
-  TTestFolder dir;
+  TTempDir dir;
   const std::string path = dir.File("r.omx");
   const std::string bytes = "a\0b\r\n\xFF"s + std::string(200000, 'z');
-  TTestFolder::Write(path, bytes);
+  TTempDir::Write(path, bytes);
   EXPECT_EQ(ReadWholeFile(path), bytes);
   EXPECT_TRUE(FileExists(path));
 
@@ -266,7 +264,7 @@ TEST(FileIO, ReadWholeFile) {
 // waits: a named pipe without a writer would block the open for good, a
 // device would be read until memory runs out.
 TEST(FileIO, ReadsOnlyARegularFileAndNeverWaits) {
-  TTestFolder dir;
+  TTempDir dir;
   const std::string fifo = dir.File("pipe.omx");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   std::filesystem::create_symlink("/dev/zero", dir.File("zero.omx"));

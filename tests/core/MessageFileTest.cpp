@@ -5,7 +5,7 @@
 
 #include "Errors.h"
 #include "MessageFile.h"
-#include "TestFolder.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ TEST(MessageText, WritesCrLfAfterEveryItem) {
 }
 
 TEST(MessageFile, RoundTripAndReplace) {
-  TTestFolder dir;
+  TTempDir dir;
   const std::string path = dir.File("message.omx");
   const TItems items = {"Open,Centered,2 Pauses,^R^HELLO$#$^G^WORLD", "", "Scroll,NotCentered,0 Pauses,Hi",
                         std::string(300, 'x')};
@@ -48,19 +48,19 @@ TEST(MessageFile, RoundTripAndReplace) {
   EXPECT_EQ(ReadMessageFile(path), items);
 
   WriteMessageFile(path, {"only"});
-  EXPECT_EQ(TTestFolder::Read(path), "only\r\n");
+  EXPECT_EQ(TTempDir::Read(path), "only\r\n");
 
   WriteMessageFile(path, {});
-  EXPECT_EQ(TTestFolder::Read(path), "");
+  EXPECT_EQ(TTempDir::Read(path), "");
   EXPECT_EQ(ReadMessageFile(path), TItems{});
   EXPECT_EQ(dir.EntryCount(), 1u);  // no temporary file left behind
 
-  TTestFolder::Write(path, "A\nB");
+  TTempDir::Write(path, "A\nB");
   EXPECT_EQ(ReadMessageFile(path), (TItems{"A", "B"}));
 }
 
 TEST(MessageFile, Failures) {
-  TTestFolder dir;
+  TTempDir dir;
   const std::string missing = dir.File("gone.omx");
   try {
     ReadMessageFile(missing);
@@ -76,6 +76,7 @@ TEST(MessageFile, Failures) {
   } catch (const EFileError& e) {
     EXPECT_EQ(std::string(e.what()), "Cannot create file " + nowhere);
   }
+  EXPECT_EQ(dir.EntryCount(), 0u) << "no temporary file is left behind";
 }
 
 }  // namespace

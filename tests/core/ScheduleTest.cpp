@@ -7,7 +7,7 @@
 #include "Errors.h"
 #include "InChild.h"
 #include "Schedule.h"
-#include "TestFolder.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -135,12 +135,12 @@ TEST(ScheduleText, BadTokenStopsAtItsSlot) {
 }
 
 TEST(ScheduleFile, WriteReadAndFailures) {
-  TTestFolder dir;
+  TTempDir dir;
   const std::string path = dir.File("plan.sct");
   TScheduleTable t = AllEmpty();
   t[0] = {1, 2, 3, 4, 5, 6};
   WriteScheduleFile(path, t);
-  EXPECT_EQ(TTestFolder::Read(path).substr(0, 28), "1 2 3 4 5 6\r\n99 0 0 99 0 0\r\n");
+  EXPECT_EQ(TTempDir::Read(path).substr(0, 28), "1 2 3 4 5 6\r\n99 0 0 99 0 0\r\n");
   TScheduleTable back = AllEmpty();
   int read = 0;
   ReadScheduleFile(path, back, &read);
@@ -161,12 +161,13 @@ TEST(ScheduleFile, WriteReadAndFailures) {
   } catch (const EFileError& e) {
     EXPECT_STREQ(e.what(), "File access denied");
   }
+  EXPECT_EQ(dir.EntryCount(), 1u) << "no temporary file is left behind";
 }
 
 // A named pipe or a device chosen as the schedule file is a file that cannot
 // be read: the open neither waits for a writer nor reads a device forever.
 TEST(ScheduleFile, APipeOrADeviceIsNotRead) {
-  TTestFolder dir;
+  TTempDir dir;
   const std::string fifo = dir.File("plan.sct");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string zero = dir.File("zero.sct");

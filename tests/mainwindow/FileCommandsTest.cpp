@@ -252,10 +252,7 @@ TEST_F(FileCommandsTest, AFailedSaveKeepsTheOldFileAndTheChanges) {
     WithModals([] { Form1->New1->trigger(); }, {Answer("Yes"), Answer("OK", "Stream write error.")});
   }
   EXPECT_EQ(TTempDir::Read(saved_), "Jump,Centered,0 Pauses,old\r\n");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()),
-                          std::filesystem::directory_iterator()),
-            1)
-      << "no temporary file is left beside the file";
+  EXPECT_EQ(dir_.EntryCount(), 1u) << "no temporary file is left beside the file";
   EXPECT_TRUE(Form1->Modified);
   EXPECT_EQ(Form1->FileName, saved_);
   EXPECT_EQ(Form1->Items(), Blocks);

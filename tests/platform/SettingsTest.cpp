@@ -229,6 +229,7 @@ TEST(Settings, AReadOnlySettingsFileIsLeftAsItWas) {
     EXPECT_EQ(std::string(e.what()), "Unable to write to " + s.comm.SettingsFile);
   }
   EXPECT_EQ(s.Read(), before);
+  EXPECT_EQ(s.dir.EntryCount(), 1u) << "no temporary file is left behind";
 }
 
 // Neither a caller nor a value typed or pasted into a box can add a line to
@@ -272,9 +273,7 @@ TEST(Settings, AWriteThatWouldSplitALineIsRefused) {
   s.comm.IP = "'10.0.0.5'";
   s.comm.SaveSettings();
   EXPECT_EQ(s.Read(), "[Comm]\r\nIP='10.0.0.5'\r\nPort=3\r\nBaud=1200\r\n");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(s.dir.Path()),
-                          std::filesystem::directory_iterator()),
-            1);
+  EXPECT_EQ(s.dir.EntryCount(), 1u);
 }
 
 // A settings file that is a named pipe or a device counts as absent when read,
@@ -305,6 +304,7 @@ TEST(Settings, APipeOrADeviceAsTheSettingsFile) {
   ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
   EXPECT_TRUE(std::filesystem::is_symlink(zero));
+  EXPECT_EQ(s.dir.EntryCount(), 2u) << "no temporary file is left behind";
 }
 
 TEST(Settings, TheKeysAfterAFailedOneAreNotWritten) {
@@ -332,10 +332,7 @@ TEST(Settings, TheKeysAfterAFailedOneAreNotWritten) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(s.Read(), "[Comm]\r\nPort=7\r\n");
-  // No temporary file was left beside it.
-  int files = 0;
-  for (const auto& e : std::filesystem::directory_iterator(s.dir.Path())) files += e.is_regular_file();
-  EXPECT_EQ(files, 1);
+  EXPECT_EQ(s.dir.EntryCount(), 1u) << "no temporary file is left behind";
 }
 
 TEST(Settings, TheFileLiesInTheConfigurationFolder) {
