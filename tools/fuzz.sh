@@ -12,7 +12,7 @@ case "$seconds" in
 esac
 
 build=build-fuzz
-targets=(fuzz_blockline fuzz_markup fuzz_message_frame)
+targets=(fuzz_blockline fuzz_markup fuzz_message_frame fuzz_schedule_file fuzz_settings)
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -30,6 +30,11 @@ seed() {  # target name bytes
 seed fuzz_blockline open 'Open,Centered,2 Pauses,^R^HELLO$#$^G^WORLD'
 seed fuzz_blockline scroll 'Scroll,NotCentered,0 Pauses,Hi'
 seed fuzz_markup colours '^G^AB^R^C^F^x|TIME|\n^Y^^F^Hi|DATE|'
+seed fuzz_schedule_file slots '12 25 97 8 30 5\r\n99 0 0 99 0 0\r\n99 0 0 7 15 2\r\n-1 +3 65536 0 0 0\r\n'
+seed fuzz_schedule_file bad '1 2 3 4 5 6\n7 8 x 9\n'
+# Settings: section and key choice, their case, the value, NUL, the file.
+seed fuzz_settings ip '\x08\x0010.0.0.5\0[Ports]\r\nCOM2=/dev/ttyUSB0\r\n\r\n[Comm]\r\n; the roof\r\nPort=2\r\nIP=1.2.3.4\r\n[Other]\nx=y'
+seed fuzz_settings new '\x0d\xff/dev/pts/3\0[Comm]\nBaud=1200'
 seed fuzz_message_frame list '\x05\x03Open,Centered,2 Pauses,^R^HI\r\nDoubleScroll,NotCentered,1 Pauses,AB$#$CD\r\nScroll,NotCentered,0 Pauses,^G^OK\r\n'
 
 # Undefined behaviour counts as a crash, not as a warning.
