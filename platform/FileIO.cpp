@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 
@@ -159,11 +159,10 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes,
 
 std::string ReadWholeFile(const std::string& path, TFileMessages messages) {
   // Only a regular file is read: a named pipe would block the open until a
-  // writer came, and a device such as /dev/zero never ends. Opening without
-  // blocking and looking at what was opened (not at the name, which could be
-  // swapped in between) keeps both out. The name is looked at first all the
-  // same, so that no device is even opened: opening one can act (a serial
-  // port raises its modem lines).
+  // writer came, and a device such as /dev/zero never ends. The name is
+  // looked at first, so that no device is even opened (opening a serial port
+  // raises its modem lines); what was opened is looked at again, without
+  // waiting, in case the name was swapped in between.
   struct stat st{};
   if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) ThrowOpen(path, messages);
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
