@@ -85,6 +85,8 @@ TEST(Placement, CentredWindowsOpenCentredOnTheScreen) {
     std::unique_ptr<QWidget> w = f.make();
     QRect first, client, want, second;
     f.open(w.get(), [&] {
+      // A window manager frames the window a moment after it is mapped.
+      QTest::qWaitFor([&] { return w->frameGeometry() == CentredFrame(w.get()); }, 1000);
       first = w->frameGeometry();
       client = w->geometry();
       want = CentredFrame(w.get());
@@ -92,7 +94,11 @@ TEST(Placement, CentredWindowsOpenCentredOnTheScreen) {
     });
     EXPECT_EQ(first, want);
     EXPECT_TRUE(first.contains(client)) << "the frame holds the window";
-    f.open(w.get(), [&] { second = w->frameGeometry(); });
+    f.open(w.get(), [&] {
+      if (f.everyShow)
+        QTest::qWaitFor([&] { return w->frameGeometry() == CentredFrame(w.get()); }, 1000);
+      second = w->frameGeometry();
+    });
     if (f.everyShow)
       EXPECT_EQ(second, want) << "each opening is centred again";
     else
