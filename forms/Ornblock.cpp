@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRadioButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
 #include <QValidator>
@@ -146,15 +145,6 @@ void TBEDlg::SetUpFonts() {
   for (QLabel* l : {Label1, Label2, Label3, Label4, Label5}) l->adjustSize();
 }
 
-void TBEDlg::CentreOnScreen() {
-  const QScreen* s = screen();
-  if (!s) return;
-  const QRect area = s->availableGeometry();
-  QRect frame = frameGeometry();
-  frame.moveCenter(area.center());
-  move(frame.topLeft());
-}
-
 void TBEDlg::FormCreate() {
   QStringList names;
   for (int t = 1; t <= BlockTypeCount; ++t) names << QString::fromLatin1(BlockTypeNames[t]);
@@ -212,10 +202,7 @@ void TBEDlg::BitBtn12Click() { InsertMarker(Edit2, "|TIME|"); }
 void TBEDlg::showEvent(QShowEvent* e) {
   TModalDialog::showEvent(e);
   if (e->spontaneous()) return;
-  Guarded([this] {
-    CentreOnScreen();
-    FormActivate();
-  });
+  Guarded([this] { FormActivate(); });
 }
 
 bool TBEDlg::eventFilter(QObject* watched, QEvent* e) {

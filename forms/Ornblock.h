@@ -44,7 +44,6 @@ class TBEDlg : public TModalDialog, private Ui::TBEDlg {
   class TTextRule;
 
   void SetUpFonts();
-  void CentreOnScreen();
   void LoadText(QLineEdit* edit, TTextRule* rule, const std::string& text);
   void InsertMarker(QLineEdit* target, const char* text);
   void PaintPreview(QWidget* box, const QLineEdit* edit);

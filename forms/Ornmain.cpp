@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
-#include <QScreen>
 #include <QSessionManager>
 #include <QGuiApplication>
 #include <ctime>
@@ -23,6 +22,7 @@
 #include "Ornscrl.h"
 #include "Ornsd.h"
 #include "Ornsend.h"
+#include "Placement.h"
 #include "Schdlg.h"
 
 TForm1* Form1 = nullptr;
@@ -60,6 +60,7 @@ TForm1::TForm1(QWidget* parent)
   // The frame is the window system's: the window is sized so that the list
   // below the menu bar gets its 514 x 336.
   resize(514, 336 + MainMenu1->sizeHint().height());
+  KeepCentredOnScreen(this, TCentring::FirstShow);
   N1->setSeparator(true);
   N2->setSeparator(true);
   N3->setSeparator(true);
@@ -173,18 +174,6 @@ bool TForm1::event(QEvent* e) {
 void TForm1::paintEvent(QPaintEvent* e) {
   Guarded([this] { FormPaint(this); });
   QMainWindow::paintEvent(e);
-}
-
-void TForm1::showEvent(QShowEvent* e) {
-  if (!shownOnce_) {
-    shownOnce_ = true;
-    if (QScreen* s = screen()) {
-      QRect r = geometry();
-      r.moveCenter(s->availableGeometry().center());
-      move(r.topLeft());
-    }
-  }
-  QMainWindow::showEvent(e);
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {

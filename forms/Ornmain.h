@@ -121,7 +121,6 @@ class TForm1 : public QMainWindow, private Ui::TForm1 {
   bool eventFilter(QObject* watched, QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
-  void showEvent(QShowEvent* e) override;
 
  private:
   class TMainSendUi : public TSendUi {
@@ -157,7 +156,6 @@ class TForm1 : public QMainWindow, private Ui::TForm1 {
   TMainSendUi sendUi_{*this};
   TSignLink SignLink{ApdComPort1, pump_, sendUi_};
   bool closePending_ = false;
-  bool shownOnce_ = false;
 };
 
 extern TForm1* Form1;

@@ -1,11 +1,9 @@
 #include "Ornsd.h"
 
 #include "Dialogs.h"
+#include "Placement.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QShowEvent>
 
 TSendData1* SendData1 = nullptr;
 
@@ -14,16 +12,7 @@ TSendData1::TSendData1(QWidget* parent) : QWidget(parent, Qt::Window) {
   SetFormFont(this, 13);
   // A title bar with no system menu and no minimise, maximise or close box.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-}
-
-void TSendData1::showEvent(QShowEvent* e) {
-  QWidget::showEvent(e);
-  if (e->spontaneous()) return;
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect r = frameGeometry();
-    r.moveCenter(screen->availableGeometry().center());
-    move(r.topLeft());
-  }
+  KeepCentredOnScreen(this);
 }
 
 void TSendData1::closeEvent(QCloseEvent* e) {

@@ -13,7 +13,6 @@ class TSendData1 : public QWidget, private Ui::TSendData1 {
   using Ui::TSendData1::Label1;
 
  protected:
-  void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
 };
 

@@ -2,9 +2,11 @@
 
 #include "Dialogs.h"
 
+#include <QAbstractButton>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QShowEvent>
+#include <QStyle>
 #include <exception>
 
 #include "Errors.h"
@@ -33,6 +35,8 @@ TSchedulerDlg::TSchedulerDlg(QWidget* parent) : TModalDialog(parent) {
 
   ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
   ListBox1->setSortingEnabled(false);
+  // "Done" is a Cancel button and shows the Cancel glyph, as every other one does.
+  CancelBtn->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
   CancelBtn->setFocus();
 
   OpenDialog1.Filter = "Scheduling Messages|*.sct";
@@ -75,6 +79,17 @@ void TSchedulerDlg::keyPressEvent(QKeyEvent* e) {
     e->accept();
     CancelBtn->click();
     return;
+  }
+  // No button is the default, so Enter presses nothing by itself and cannot
+  // send by accident; on a focused button it presses that button, as Space does.
+  const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+  if (enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+        button && button->isEnabled()) {
+      e->accept();
+      button->click();
+      return;
+    }
   }
   TModalDialog::keyPressEvent(e);
 }
@@ -161,8 +176,14 @@ void TSchedulerDlg::Button3Click() {
 }
 
 bool TSchedulerDlg::SaveSchedule() {
-  // A file that could not be read is never replaced by what was not read.
-  if (!FileChosen || readFailed_) return true;
+  if (!FileChosen) return true;
+  // A file that could not be read is never replaced by what was not read;
+  // the user is told, so that edits made since are not lost unnoticed.
+  if (readFailed_) {
+    ShowMessage("The schedule file " + OpenDialog1.FileName +
+                " was not saved, because it could not be read.");
+    return true;
+  }
   try {
     WriteScheduleFile(OpenDialog1.FileName, ScheduleSlots);
   } catch (const std::exception& e) {

@@ -1,5 +1,8 @@
 #include "Dialogs.h"
 
+#include "AccessKeys.h"
+#include "Placement.h"
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFile>
@@ -28,6 +31,11 @@ void Prepare(QMessageBox& box, const QString& title, QMessageBox::Icon icon,
 QString DefaultTitle() { return QCoreApplication::applicationName(); }
 
 }  // namespace
+
+TModalDialog::TModalDialog(QWidget* parent) : QDialog(parent) {
+  KeepCentredOnScreen(this);
+  PressAccessKeysAtOnce();
+}
 
 int ConfirmYesNoCancel(const std::string& text) {
   QMessageBox box;

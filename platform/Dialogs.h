@@ -13,11 +13,12 @@ constexpr int mrYes = 6;
 constexpr int mrNo = 7;
 
 // A dialog whose Cancel, Esc and close button all give mrCancel and whose OK
-// gives mrOk (QDialog's own Rejected is 0).
+// gives mrOk (QDialog's own Rejected is 0). Every such dialog opens centred on
+// the screen, and its access keys act at once.
 class TModalDialog : public QDialog {
   Q_OBJECT
  public:
-  using QDialog::QDialog;
+  explicit TModalDialog(QWidget* parent = nullptr);
   void reject() override { done(mrCancel); }
   void accept() override { done(mrOk); }
 };

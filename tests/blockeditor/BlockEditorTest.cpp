@@ -466,6 +466,19 @@ TEST_F(BlockEditor, AccessKeysActOnLineOneButtons) {
   }
 }
 
+// An access key acts when it is pressed: keys typed right after it follow the
+// marker, however fast they come.
+TEST_F(BlockEditor, KeysTypedRightAfterAnAccessKeyFollowTheMarker) {
+  Open(Block(3, false, 0, "", ""));
+  Edit(1)->setFocus();
+  QTest::keyClicks(Edit(1), "ab");
+  QTest::keyClick(Edit(1), Qt::Key_G, Qt::AltModifier);
+  QTest::keyClicks(Focused(), "cd");
+  QTest::qWait(300);  // longer than any delayed press would take
+  EXPECT_EQ(Text(Edit(1)), "ab^G^cd");
+  EXPECT_EQ(Text(Edit(2)), "");
+}
+
 TEST_F(BlockEditor, PreviewShowsColoursAndFlashing) {
   struct TPreviewCase {
     int line;

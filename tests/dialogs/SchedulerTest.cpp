@@ -1,5 +1,7 @@
 // "Scheduling Messages" with schedule files in a temporary folder.
 #include <QFileDialog>
+#include <QIcon>
+#include <QStyle>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -206,7 +208,8 @@ TEST_F(Scheduler, ReadsTheFileAsAStreamOfNumbers) {
 }
 
 // A file that cannot be read is reported, shows what was read, and is never
-// written over; "Send All Now!" still sends what the list shows.
+// written over, and the user is told so when closing; "Send All Now!" still
+// sends what the list shows.
 TEST_F(Scheduler, AFailedReadShowsTheSlotsReadAndLeavesTheFileAlone) {
   const std::string path = dir.File("bad.sct");
   const std::string content =
@@ -214,10 +217,30 @@ TEST_F(Scheduler, AFailedReadShowsTheSlotsReadAndLeavesTheFileAlone) {
   TTempDir::Write(path, content);
   for (bool send : {false, true}) {
     SCOPED_TRACE(send ? "Send All Now!" : "Done");
+    QString notSaved;
+    bool openWhenTold = false;
     const int result = Open(
-        path, [&]() { send ? SendAllNow() : Done(); }, 1);
+        path,
+        [&]() {
+          WhenModal(
+              [&](QWidget* box) {
+                notSaved = MessageText(box);
+                openWhenTold = dlg.isVisible();
+                ClickButton(box, "OK");
+              },
+              &dlg);
+          // An edit made after the failed read is what would be lost.
+          Select(0);
+          SetSpins(5, 5, 5, 5, 5, 5);
+          dlg.Button2->click();
+          send ? SendAllNow() : Done();
+        },
+        1);
     EXPECT_EQ(result, send ? mrOk : mrCancel);
     EXPECT_EQ(boxes, QStringList{"Invalid numeric input."});
+    EXPECT_EQ(notSaved,
+              "The schedule file " + Q(path) + " was not saved, because it could not be read.");
+    EXPECT_TRUE(openWhenTold) << "told before the dialog closes";
     ASSERT_EQ(lines.size(), 32);
     EXPECT_EQ(lines[3], "03 - Date: 01/02/03, Time: 04:05, Msg#: 06");
     for (int k = 4; k < 32; ++k) EXPECT_EQ(lines[k], NothingLine(k));
@@ -225,6 +248,7 @@ TEST_F(Scheduler, AFailedReadShowsTheSlotsReadAndLeavesTheFileAlone) {
     EXPECT_EQ(TTempDir::Read(path), content);
     if (send) {
       const std::string frame = dlg.SendBuffer.Bytes();
+      EXPECT_NE(frame.find("\x1bM00 05 05 05 05 05 05"), std::string::npos);
       EXPECT_NE(frame.find("\x1bM03 01 02 03 04 05 06\x1bM04 99"), std::string::npos);
     }
   }
@@ -353,5 +377,64 @@ TEST_F(Scheduler, SendAllNowThatCannotSaveIsShownAndStaysOpen) {
     EXPECT_EQ(sendError, "File access denied.");
     EXPECT_EQ(doneError, "File access denied.") << "\"Done\" closes all the same";
     EXPECT_EQ(dlg.SendBuffer.Length(), 710) << "the frame was built before the save";
+  }
+}
+
+TEST_F(Scheduler, DoneShowsTheCancelGlyph) {
+  const QIcon cancel = dlg.style()->standardIcon(QStyle::SP_DialogCancelButton);
+  ASSERT_FALSE(cancel.isNull());
+  ASSERT_FALSE(dlg.CancelBtn->icon().isNull());
+  EXPECT_EQ(dlg.CancelBtn->icon().pixmap(16).toImage(), cancel.pixmap(16).toImage());
+}
+
+// No button is the default: Enter presses a focused button, as Space does, and
+// nothing when the focus is elsewhere.
+TEST_F(Scheduler, EnterPressesOnlyTheFocusedButton) {
+  QWidget* focusAtOpening = nullptr;
+  Open(dir.File("focus.sct"), [&]() {
+    focusAtOpening = dlg.focusWidget();
+    Done();
+  });
+  EXPECT_EQ(focusAtOpening, dlg.CancelBtn) << "\"Done\" has the focus when the dialog opens";
+
+  struct TCase {
+    const char* name;
+    std::function<QWidget*()> focus;
+    Qt::Key key;
+    int result;  // mrNone: Enter left the dialog open
+    const char* slot0;  // slot 0's list line after the key
+  };
+  const TCase cases[] = {
+      {"Done", [this] { return dlg.CancelBtn; }, Qt::Key_Return, mrCancel, nullptr},
+      {"Send All Now!", [this] { return dlg.Button1; }, Qt::Key_Enter, mrOk, nullptr},
+      {"Change", [this] { return dlg.Button2; }, Qt::Key_Return, mrNone,
+       "00 - Date: 03/04/05, Time: 06:07, Msg#: 08"},
+      {"list", [this] { return dlg.ListBox1; }, Qt::Key_Return, mrNone, "00 - Nothing in Slot"},
+      {"spin edit", [this] { return dlg.SpinEdit1; }, Qt::Key_Enter, mrNone,
+       "00 - Nothing in Slot"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File(std::string("enter ") + c.name + ".sct");
+    bool stayedOpen = false;
+    QString slot0;
+    const int result = Open(path, [&]() {
+      Select(0);
+      SetSpins(3, 4, 5, 6, 7, 8);
+      QWidget* target = c.focus();
+      target->setFocus();
+      QTest::keyClick(target, c.key);
+      stayedOpen = dlg.isVisible();
+      slot0 = dlg.ListBox1->item(0)->text();
+      if (stayedOpen) dlg.close();
+    });
+    EXPECT_EQ(stayedOpen, c.result == mrNone);
+    if (c.result != mrNone) {
+      EXPECT_EQ(result, c.result);
+      EXPECT_EQ(TTempDir::Read(path), Repeat(EmptyLine, 32)) << "saved as the button does";
+    } else {
+      EXPECT_EQ(slot0, c.slot0);
+      EXPECT_FALSE(FileExists(path)) << "nothing saved";
+    }
   }
 }

@@ -1,5 +1,9 @@
 // "Select Address", "Change Scroll", "Change Flashing" and "Sending Data".
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,6 +62,36 @@ TEST(SelectAddress, StartsAt0And1AndBringsTypedValuesIntoTheirRanges) {
   EXPECT_EQ(dlg.exec(), mrCancel);
   WhenModal([](QWidget* w) { w->close(); });
   EXPECT_EQ(dlg.exec(), mrCancel);
+}
+
+// The substitute bold face is wider than the form's own: the first label still
+// ends inside its frame, drawn with the real face.
+TEST(SelectAddress, AddressLabelEndsInsideItsFrame) {
+  TAskSend1 dlg;
+  auto* label = dlg.findChild<QLabel*>("Label1");
+  auto* frame = dlg.findChild<QFrame*>("Bevel1");
+  ASSERT_TRUE(label && frame);
+  EXPECT_EQ(label->text(), "Enter Address to Send To (0 for ALL):");
+  const QFontInfo face(label->font());
+  EXPECT_EQ(face.family(), "DejaVu Sans");
+  EXPECT_TRUE(face.bold());
+  EXPECT_EQ(face.pixelSize(), 11);
+
+  const QRect inside = frame->contentsRect().translated(frame->pos());
+  EXPECT_TRUE(inside.contains(label->geometry()));
+  EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width());
+
+  // What is drawn: ink in the label's rows, none right of the frame's line.
+  const QImage img = dlg.grab().toImage();
+  const QColor background = img.pixelColor(dlg.width() - 2, label->y() + label->height() / 2);
+  int inkInside = 0, inkOutside = 0;
+  for (int y = label->y(); y <= label->geometry().bottom(); ++y) {
+    for (int x = label->x(); x < inside.right(); ++x) inkInside += img.pixelColor(x, y) != background;
+    for (int x = frame->geometry().right() + 1; x < dlg.width(); ++x)
+      inkOutside += img.pixelColor(x, y) != background;
+  }
+  EXPECT_GT(inkInside, 100) << "the caption was drawn";
+  EXPECT_EQ(inkOutside, 0) << "nothing runs past the frame";
 }
 
 // Both sign-settings dialogs: their items, their start values, and the
