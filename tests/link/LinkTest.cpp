@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 #include "ApdPort.h"
@@ -202,6 +204,31 @@ TEST(NetworkLink, A450ByteFrameArrivesUnchangedBetweenTheTwoSecondWaits) {
   EXPECT_GE(sign.ClosedAtMs() - times.back(), 1800);
   EXPECT_GE(l.elapsedMs, 3960);
   EXPECT_LT(l.elapsedMs, 6000);
+  EXPECT_EQ(l.ui.events, (std::vector<std::string>{"show", "hide"}));
+}
+
+TEST(NetworkLink, ASignThatFloodsTheLinkGetsTheWholeFrameAndNothingPilesUp) {
+  TLoopbackSign sign(TLoopbackSign::Flood);
+  TLink l;
+  l.real.SetWsPort(sign.Port());
+  // What the port holds of the sign's bytes, looked at all through the send.
+  qint64 mostHeld = 0;
+  QTimer sampler;
+  QObject::connect(&sampler, &QTimer::timeout, [&] {
+    if (const auto* socket = l.real.findChild<QTcpSocket*>())
+      mostHeld = std::max(mostHeld, socket->bytesAvailable());
+  });
+  sampler.start(5);
+
+  const std::string frame = AllBytes(10000);
+  EXPECT_EQ(l.Send(Comm(5), frame), TSendResult::Sent);
+  sampler.stop();
+  ASSERT_TRUE(sign.WaitClosed(5000));
+  EXPECT_EQ(sign.Received(), frame);
+  EXPECT_EQ(Lengths(l.port.Runs()), std::vector<std::size_t>(50, 200));
+  // The flood was far more than what may be held at any time.
+  EXPECT_GE(sign.Flooded(), std::size_t{16} << 20);
+  EXPECT_LT(mostHeld, qint64{4} << 20);
   EXPECT_EQ(l.ui.events, (std::vector<std::string>{"show", "hide"}));
 }
 
