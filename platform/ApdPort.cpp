@@ -4,6 +4,7 @@
 #include <netdb.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
+#include <sys/timerfd.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -48,9 +49,12 @@ std::size_t KernelQueued(qintptr fd) {
   return static_cast<std::size_t>(n);
 }
 
-// How long bytes may sit unacknowledged in a connected socket before the
-// waits look again: loopback and a local network acknowledge well within it.
-constexpr int AckCheckMs = 1;
+// While only the kernel holds bytes of a connected socket, waiting for the
+// peer's acknowledgement, the kernel sends no event: the waits are woken to
+// look again, first after AckFirstCheckUs (loopback and a local network
+// acknowledge within it), then ever later up to AckLastCheckUs.
+constexpr long AckFirstCheckUs = 50;
+constexpr long AckLastCheckUs = 1000;
 
 QHostAddress Resolve(const std::string& address) {
   const QString name = QString::fromLatin1(address);
@@ -151,10 +155,16 @@ void TApdWinsockPort::Open() {
     connect(socket_, &QIODevice::readyRead, this, [this] {
       Guarded([this] { socket_->skip(socket_->bytesAvailable()); });
     });
-    ackCheck_ = new QTimer(this);
-    ackCheck_->setSingleShot(true);
-    ackCheck_->setTimerType(Qt::PreciseTimer);
-    ackCheck_->setInterval(AckCheckMs);
+    connect(socket_, &QIODevice::bytesWritten, this, [this] { ackCheckUs_ = AckFirstCheckUs; });
+    ackTimer_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (ackTimer_ >= 0) {
+      ackNotifier_ = new QSocketNotifier(ackTimer_, QSocketNotifier::Read, this);
+      connect(ackNotifier_, &QSocketNotifier::activated, this, [this] {
+        std::uint64_t expired = 0;
+        (void)!read(ackTimer_, &expired, sizeof expired);
+        ackArmed_ = false;
+      });
+    }
     open_ = true;
     socket_->connectToHost(host, static_cast<quint16>(ServicePort(service_)));
     return;
@@ -268,8 +278,11 @@ void TApdWinsockPort::Close() {
     socket_->abort();
     delete socket_;
     socket_ = nullptr;
-    delete ackCheck_;
-    ackCheck_ = nullptr;
+    delete ackNotifier_;
+    ackNotifier_ = nullptr;
+    if (ackTimer_ >= 0) close(ackTimer_);
+    ackTimer_ = -1;
+    ackArmed_ = false;
   }
   queued_.clear();
   open_ = false;
@@ -316,10 +329,17 @@ std::size_t TApdWinsockPort::OutputPending() const {
   // Until the driver's drain has ended, something is still on its way out
   // even when the queue reads empty (a FIFO the queue does not count).
   if (serial_ && (drainStale_ || drainRunning_)) return std::max<std::size_t>(1, n);
-  if (socket_ && n > 0 && ackCheck_ && !ackCheck_->isActive() && queued_.isEmpty() &&
-      socket_->bytesToWrite() == 0)
-    ackCheck_->start();
+  if (socket_ && n > 0 && queued_.isEmpty() && socket_->bytesToWrite() == 0) ArmAckCheck();
   return n;
+}
+
+void TApdWinsockPort::ArmAckCheck() const {
+  if (ackTimer_ < 0 || ackArmed_) return;
+  itimerspec when{};
+  when.it_value.tv_nsec = ackCheckUs_ * 1000;
+  if (timerfd_settime(ackTimer_, 0, &when, nullptr) != 0) return;
+  ackArmed_ = true;
+  ackCheckUs_ = std::min(ackCheckUs_ * 2, AckLastCheckUs);
 }
 
 bool TApdWinsockPort::LinkFailed() const { return failed_; }

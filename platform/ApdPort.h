@@ -14,7 +14,6 @@
 class QSerialPort;
 class QSocketNotifier;
 class QTcpSocket;
-class QTimer;
 
 class TApdWinsockPort : public QObject, public TPort {
   Q_OBJECT
@@ -50,6 +49,7 @@ class TApdWinsockPort : public QObject, public TPort {
   void StartDriverDrain();
   void DriverDrainEnded();
   void CloseDrainWake();
+  void ArmAckCheck() const;
 
   TDeviceLayer layer_ = dlWin32;
   std::string address_;
@@ -71,6 +71,10 @@ class TApdWinsockPort : public QObject, public TPort {
   bool drainStale_ = false;  // bytes written since the last drain started
 
   // Network: the kernel tells nothing when the peer acknowledges bytes, so
-  // while only the kernel holds some, a short timer wakes the waits.
-  QTimer* ackCheck_ = nullptr;
+  // while only the kernel holds some, a short timer (a timerfd, as Qt's
+  // timers count whole milliseconds) wakes the waits.
+  int ackTimer_ = -1;
+  QSocketNotifier* ackNotifier_ = nullptr;
+  mutable bool ackArmed_ = false;
+  mutable long ackCheckUs_ = 0;
 };
