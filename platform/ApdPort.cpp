@@ -155,6 +155,8 @@ void TApdWinsockPort::Open() {
     connect(socket_, &QIODevice::readyRead, this, [this] {
       Guarded([this] { socket_->skip(socket_->bytesAvailable()); });
     });
+    // Each write to the kernel starts the looks for its acknowledgement afresh.
+    ackCheckUs_ = AckFirstCheckUs;
     connect(socket_, &QIODevice::bytesWritten, this, [this] { ackCheckUs_ = AckFirstCheckUs; });
     ackTimer_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (ackTimer_ >= 0) {

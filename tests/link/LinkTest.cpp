@@ -207,6 +207,22 @@ TEST(NetworkLink, A450ByteFrameArrivesUnchangedBetweenTheTwoSecondWaits) {
   EXPECT_EQ(l.ui.events, (std::vector<std::string>{"show", "hide"}));
 }
 
+TEST(NetworkLink, TheLargestFrameGoesOutPieceByPieceBetweenTheTwoSecondWaits) {
+  // A hundred pieces, each to be acknowledged by the sign before the next:
+  // no acknowledgement may leave a wait asleep until its bound.
+  TLoopbackSign sign;
+  TLink l;
+  l.real.SetWsPort(sign.Port());
+  const std::string frame = AllBytes(20000);
+  EXPECT_EQ(l.Send(Comm(5), frame), TSendResult::Sent);
+  ASSERT_TRUE(sign.WaitClosed(5000));
+  EXPECT_EQ(sign.Received(), frame);
+  const auto runs = l.port.Runs();
+  EXPECT_EQ(Lengths(runs), std::vector<std::size_t>(100, 200));
+  for (std::size_t i = 1; i < runs.size(); ++i) EXPECT_TRUE(runs[i].afterDrain) << "piece " << i;
+  EXPECT_LT(l.elapsedMs, 9000);
+}
+
 TEST(NetworkLink, ASignThatFloodsTheLinkGetsTheWholeFrameAndNothingPilesUp) {
   TLoopbackSign sign(TLoopbackSign::Flood);
   TLink l;
