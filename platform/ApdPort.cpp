@@ -1,15 +1,26 @@
 #include "ApdPort.h"
 
+#include <fcntl.h>
 #include <netdb.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
+#include <sys/timerfd.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QSerialPort>
+#include <QSocketNotifier>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "Dialogs.h"
 #include "Errors.h"
@@ -38,16 +49,12 @@ std::size_t KernelQueued(qintptr fd) {
   return static_cast<std::size_t>(n);
 }
 
-// A UART's own transmit buffer can still hold bytes when the driver's queue is
-// empty; closing then would cut the frame's tail (Qt restores the old line
-// settings at once). Drivers that can tell report it here; others (pseudo-
-// terminals, most USB adapters) cannot, and count as empty.
-std::size_t TransmitterBusy(qintptr fd) {
-  if (fd < 0) return 0;
-  unsigned int lsr = 0;
-  if (ioctl(static_cast<int>(fd), TIOCSERGETLSR, &lsr) != 0) return 0;
-  return (lsr & TIOCSER_TEMT) ? 0 : 1;
-}
+// While only the kernel holds bytes of a connected socket, waiting for the
+// peer's acknowledgement, the kernel sends no event: the waits are woken to
+// look again, first after AckFirstCheckUs (loopback and a local network
+// acknowledge within it), then ever later up to AckLastCheckUs.
+constexpr long AckFirstCheckUs = 50;
+constexpr long AckLastCheckUs = 1000;
 
 QHostAddress Resolve(const std::string& address) {
   const QString name = QString::fromLatin1(address);
@@ -141,6 +148,25 @@ void TApdWinsockPort::Open() {
       Guarded([this] { failed_ = true; });
     });
     connect(socket_, &QAbstractSocket::connected, this, [this] { Guarded([this] { Flush(); }); });
+    // Whatever the peer sends (an echo, a converter's chatter) is dropped as
+    // it comes, so it cannot pile up in memory. Capping Qt's read buffer
+    // instead would leave it in the kernel, and unread bytes at close make
+    // the kernel reset the connection.
+    connect(socket_, &QIODevice::readyRead, this, [this] {
+      Guarded([this] { socket_->skip(socket_->bytesAvailable()); });
+    });
+    // Each write to the kernel starts the looks for its acknowledgement afresh.
+    ackCheckUs_ = AckFirstCheckUs;
+    connect(socket_, &QIODevice::bytesWritten, this, [this] { ackCheckUs_ = AckFirstCheckUs; });
+    ackTimer_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (ackTimer_ >= 0) {
+      ackNotifier_ = new QSocketNotifier(ackTimer_, QSocketNotifier::Read, this);
+      connect(ackNotifier_, &QSocketNotifier::activated, this, [this] {
+        std::uint64_t expired = 0;
+        (void)!read(ackTimer_, &expired, sizeof expired);
+        ackArmed_ = false;
+      });
+    }
     open_ = true;
     socket_->connectToHost(host, static_cast<quint16>(ServicePort(service_)));
     return;
@@ -166,13 +192,77 @@ void TApdWinsockPort::Open() {
   serial->clearError();
   // The sign sends nothing we read; anything that comes in is dropped.
   connect(serial, &QSerialPort::readyRead, this, [serial] { Guarded([serial] { serial->readAll(); }); });
+  // Once Qt has handed everything to the driver, the driver's own drain
+  // follows the bytes out of its queue and the UART's or adapter's FIFO.
+  connect(serial, &QSerialPort::bytesWritten, this, [this] {
+    Guarded([this] {
+      if (serial_ && serial_->bytesToWrite() == 0) StartDriverDrain();
+    });
+  });
   connect(serial, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
     Guarded([this, e] {
       if (e != QSerialPort::NoError && e != QSerialPort::TimeoutError) failed_ = true;
     });
   });
+  drainWake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (drainWake_ < 0) {
+    delete serial;
+    throw EPortError("Cannot open " + device + ": " + std::strerror(errno));
+  }
+  drainNotifier_ = new QSocketNotifier(drainWake_, QSocketNotifier::Read, this);
+  connect(drainNotifier_, &QSocketNotifier::activated, this, [this] { Guarded([this] { DriverDrainEnded(); }); });
+  drainRunning_ = false;
+  drainStale_ = false;
   serial_ = serial;
   open_ = true;
+}
+
+// tcdrain blocks until the driver has sent everything written so far, so it
+// runs on a thread of its own and the window keeps running; the waits of the
+// transmitter bound how long anyone waits for it. The thread works on
+// duplicates of the descriptors: closing the port while it still runs (after
+// a wait hit its bound) leaves it nothing that could be reused under it.
+void TApdWinsockPort::StartDriverDrain() {
+  if (drainRunning_ || !serial_) return;
+  drainStale_ = false;
+  const int tty = fcntl(static_cast<int>(serial_->handle()), F_DUPFD_CLOEXEC, 0);
+  const int wake = tty >= 0 ? fcntl(drainWake_, F_DUPFD_CLOEXEC, 0) : -1;
+  if (wake < 0) {
+    if (tty >= 0) close(tty);
+    return;  // no descriptor to spare: the queue's own count has to do
+  }
+  try {
+    std::thread([tty, wake] {
+      while (tcdrain(tty) != 0 && errno == EINTR) {
+      }
+      close(tty);
+      const std::uint64_t one = 1;
+      (void)!write(wake, &one, sizeof one);
+      close(wake);
+    }).detach();
+  } catch (const std::system_error&) {
+    close(tty);
+    close(wake);
+    return;
+  }
+  drainRunning_ = true;
+}
+
+void TApdWinsockPort::DriverDrainEnded() {
+  std::uint64_t count = 0;
+  (void)!read(drainWake_, &count, sizeof count);
+  drainRunning_ = false;
+  // Bytes written while that drain ran need one of their own.
+  if (drainStale_ && serial_ && serial_->bytesToWrite() == 0) StartDriverDrain();
+}
+
+void TApdWinsockPort::CloseDrainWake() {
+  delete drainNotifier_;
+  drainNotifier_ = nullptr;
+  if (drainWake_ >= 0) close(drainWake_);
+  drainWake_ = -1;
+  drainRunning_ = false;
+  drainStale_ = false;
 }
 
 void TApdWinsockPort::Close() {
@@ -181,6 +271,7 @@ void TApdWinsockPort::Close() {
     serial_->close();
     delete serial_;
     serial_ = nullptr;
+    CloseDrainWake();
   }
   if (socket_) {
     socket_->disconnect(this);
@@ -189,6 +280,11 @@ void TApdWinsockPort::Close() {
     socket_->abort();
     delete socket_;
     socket_ = nullptr;
+    delete ackNotifier_;
+    ackNotifier_ = nullptr;
+    if (ackTimer_ >= 0) close(ackTimer_);
+    ackTimer_ = -1;
+    ackArmed_ = false;
   }
   queued_.clear();
   open_ = false;
@@ -198,7 +294,7 @@ bool TApdWinsockPort::IsOpen() const { return open_; }
 
 void TApdWinsockPort::QueueOutputByte(std::uint8_t b) {
   if (!open_) throw EPortError("Port not open");
-  if (OutputPending() >= OutputBufferSize) throw EPortError("Output buffer too small for block");
+  if (BytesQueued() >= OutputBufferSize) throw EPortError("Output buffer too small for block");
   queued_.append(static_cast<char>(b));
   Flush();
 }
@@ -215,19 +311,37 @@ void TApdWinsockPort::Flush() {
     return;
   }
   queued_.remove(0, static_cast<qsizetype>(n));
+  if (n > 0 && device == serial_) drainStale_ = true;
 }
 
-std::size_t TApdWinsockPort::OutputPending() const {
+std::size_t TApdWinsockPort::BytesQueued() const {
   if (!open_) return 0;
   std::size_t n = static_cast<std::size_t>(queued_.size());
   if (serial_) {
-    n += static_cast<std::size_t>(serial_->bytesToWrite()) + KernelQueued(serial_->handle()) +
-         TransmitterBusy(serial_->handle());
+    n += static_cast<std::size_t>(serial_->bytesToWrite()) + KernelQueued(serial_->handle());
   } else if (socket_) {
     n += static_cast<std::size_t>(socket_->bytesToWrite());
     if (socket_->state() == QAbstractSocket::ConnectedState) n += KernelQueued(socket_->socketDescriptor());
   }
   return n;
+}
+
+std::size_t TApdWinsockPort::OutputPending() const {
+  const std::size_t n = BytesQueued();
+  // Until the driver's drain has ended, something is still on its way out
+  // even when the queue reads empty (a FIFO the queue does not count).
+  if (serial_ && (drainStale_ || drainRunning_)) return std::max<std::size_t>(1, n);
+  if (socket_ && n > 0 && queued_.isEmpty() && socket_->bytesToWrite() == 0) ArmAckCheck();
+  return n;
+}
+
+void TApdWinsockPort::ArmAckCheck() const {
+  if (ackTimer_ < 0 || ackArmed_) return;
+  itimerspec when{};
+  when.it_value.tv_nsec = ackCheckUs_ * 1000;
+  if (timerfd_settime(ackTimer_, 0, &when, nullptr) != 0) return;
+  ackArmed_ = true;
+  ackCheckUs_ = std::min(ackCheckUs_ * 2, AckLastCheckUs);
 }
 
 bool TApdWinsockPort::LinkFailed() const { return failed_; }

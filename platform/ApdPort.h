@@ -12,6 +12,7 @@
 #include "Port.h"
 
 class QSerialPort;
+class QSocketNotifier;
 class QTcpSocket;
 
 class TApdWinsockPort : public QObject, public TPort {
@@ -43,7 +44,12 @@ class TApdWinsockPort : public QObject, public TPort {
   static int ServicePort(const std::string& service);
 
  private:
+  std::size_t BytesQueued() const;  // ours, Qt's and the kernel's
   void Flush();
+  void StartDriverDrain();
+  void DriverDrainEnded();
+  void CloseDrainWake();
+  void ArmAckCheck() const;
 
   TDeviceLayer layer_ = dlWin32;
   std::string address_;
@@ -56,4 +62,19 @@ class TApdWinsockPort : public QObject, public TPort {
   QByteArray queued_;  // bytes queued since the last write to Qt
   QSerialPort* serial_ = nullptr;
   QTcpSocket* socket_ = nullptr;
+
+  // Serial: the driver's own drain (tcdrain) runs on a helper thread, which
+  // signals its end through an eventfd watched from the event loop.
+  int drainWake_ = -1;
+  QSocketNotifier* drainNotifier_ = nullptr;
+  bool drainRunning_ = false;
+  bool drainStale_ = false;  // bytes written since the last drain started
+
+  // Network: the kernel tells nothing when the peer acknowledges bytes, so
+  // while only the kernel holds some, a short timer (a timerfd, as Qt's
+  // timers count whole milliseconds) wakes the waits.
+  int ackTimer_ = -1;
+  QSocketNotifier* ackNotifier_ = nullptr;
+  mutable bool ackArmed_ = false;
+  mutable long ackCheckUs_ = 0;
 };

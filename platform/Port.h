@@ -33,7 +33,8 @@ class TPort {
 
   // Queues one byte and returns at once; throws EPortError when it cannot.
   virtual void QueueOutputByte(std::uint8_t b) = 0;
-  // Bytes not yet sent (ours and the kernel's queue); 0 when closed.
+  // Bytes not yet sent (ours and the kernel's queue); 0 when closed. Every
+  // change of it comes with a window message (see TEventPump::WaitForNews).
   virtual std::size_t OutputPending() const = 0;
   // True once the link has failed since Open (refused, reset, unresolvable
   // name, device gone): a wait for the drain can end at once.
@@ -46,6 +47,12 @@ class TEventPump {
   // Lets the pending window messages run; returns after a few milliseconds at
   // most, without sleeping the GUI thread.
   virtual void ProcessMessages() = 0;
+  // Lets window messages run, sleeping in the event dispatcher until the
+  // first of them comes or maxMs have passed. The port's news (bytes written,
+  // its queue drained, an error, the link closed) comes as such a message, so
+  // a wait that checks the port after each call ends as soon as it can; other
+  // messages end the call early too, so the caller checks its bound itself.
+  virtual void WaitForNews(std::int64_t maxMs) = 0;
   // A monotonic clock in milliseconds.
   virtual std::int64_t NowMs() = 0;
 };

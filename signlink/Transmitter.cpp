@@ -143,10 +143,14 @@ bool TSignLink::TransmitBuffer(const TBComm& comm, const TTxBuffer& buf) {
 
 bool TSignLink::Wait2Seconds() {
   const std::int64_t startTick = pump_.NowMs() / TickMs;
+  // The first moment at which the tick lies more than WaitTicks after the
+  // start tick: the dispatcher is woken then at the latest.
+  const std::int64_t endMs = (startTick + WaitTicks + 1) * TickMs;
   for (;;) {
     if (port_.LinkFailed()) return false;
-    if (pump_.NowMs() / TickMs - startTick > WaitTicks) return true;
-    pump_.ProcessMessages();
+    const std::int64_t now = pump_.NowMs();
+    if (now / TickMs - startTick > WaitTicks) return true;
+    pump_.WaitForNews(endMs - now);
   }
 }
 
@@ -157,7 +161,8 @@ bool TSignLink::WaitDrained(bool network, int baud, std::size_t pieceBytes) {
     // A failed link may report nothing pending because it dropped its queue.
     if (port_.LinkFailed()) return false;
     if (port_.OutputPending() == 0) return true;
-    if (pump_.NowMs() - start >= bound) return false;
-    pump_.ProcessMessages();
+    const std::int64_t waited = pump_.NowMs() - start;
+    if (waited >= bound) return false;
+    pump_.WaitForNews(bound - waited);
   }
 }

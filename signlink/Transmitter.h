@@ -2,7 +2,8 @@
 // The send sequence and the transmitter: a frame goes out in pieces of 200
 // bytes, each drained before the next; the network link waits 2 seconds
 // before the first piece and after the last. Every wait lets window messages
-// run and has a bound. Plain C++ over the TPort / TEventPump seams.
+// run, ends as soon as the port's news allows and has a bound. Plain C++ over
+// the TPort / TEventPump seams.
 #include <functional>
 #include <string>
 

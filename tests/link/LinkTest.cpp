@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "ApdPort.h"
 #include "IniFile.h"
@@ -14,71 +18,9 @@
 #include "TempDir.h"
 #include "Transmitter.h"
 #include "SettingsFile.h"
+#include "WatchedPort.h"
 
 namespace {
-
-// Passes every call to the real port and notes what the transmitter asked
-// and what the real port answered.
-class TWatchedPort : public TPort {
- public:
-  explicit TWatchedPort(TPort& real) : real_(real) {}
-  struct TEvent {
-    bool queued;          // else a question for OutputPending
-    std::size_t pending;  // the real port's answer
-  };
-  std::vector<TEvent> log;
-
-  void SetDeviceLayer(TDeviceLayer l) override { real_.SetDeviceLayer(l); }
-  TDeviceLayer DeviceLayer() const override { return real_.DeviceLayer(); }
-  void SetWsAddress(const std::string& a) override { real_.SetWsAddress(a); }
-  std::string WsAddress() const override { return real_.WsAddress(); }
-  void SetWsPort(const std::string& s) override { real_.SetWsPort(s); }
-  void SetTelnetProcessing(bool on) override { real_.SetTelnetProcessing(on); }
-  void SetBaud(int b) override { real_.SetBaud(b); }
-  void SetComNumber(int n) override { real_.SetComNumber(n); }
-  void Open() override { real_.Open(); }
-  void Close() override { real_.Close(); }
-  bool IsOpen() const override { return real_.IsOpen(); }
-  void QueueOutputByte(std::uint8_t b) override {
-    real_.QueueOutputByte(b);
-    log.push_back({true, 0});
-  }
-  std::size_t OutputPending() const override {
-    const std::size_t n = real_.OutputPending();
-    const_cast<TWatchedPort*>(this)->log.push_back({false, n});
-    return n;
-  }
-  bool LinkFailed() const override { return real_.LinkFailed(); }
-
-  // Per run of queued bytes: its length, whether the port had reported
-  // nothing pending right before it (for all but the first run), and
-  // whether the real port reported bytes pending right after it.
-  struct TRun {
-    std::size_t length = 0;
-    bool afterDrain = false;
-    bool pendingAfter = false;
-  };
-  std::vector<TRun> Runs() const {
-    std::vector<TRun> runs;
-    const TEvent* lastAnswer = nullptr;
-    for (std::size_t i = 0; i < log.size(); ++i) {
-      if (log[i].queued) {
-        if (i == 0 || !log[i - 1].queued) {
-          runs.push_back({});
-          runs.back().afterDrain = lastAnswer && lastAnswer->pending == 0;
-        }
-        ++runs.back().length;
-      } else {
-        if (i > 0 && log[i - 1].queued) runs.back().pendingAfter = log[i].pending > 0;
-        lastAnswer = &log[i];
-      }
-    }
-    return runs;
-  }
-
- private:
-  TPort& real_;
-};
 
 class TUiStub : public TSendUi {
  public:
@@ -118,6 +60,31 @@ std::string AllBytes(std::size_t n) {
   for (std::size_t i = 0; s.size() < n; ++i) s += static_cast<char>(1 + i % 255);
   return s;
 }
+
+// A 10 ms timer of the window, as a repaint or a menu would need it: how
+// often it fired and its longest gap, while the link was busy or not.
+struct TWindowTimer {
+  int ticks = 0;
+  int busyTicks = 0;
+  std::int64_t longestGap = 0;
+  explicit TWindowTimer(const TSignLink* link = nullptr, int intervalMs = 10) {
+    clock.start();
+    QObject::connect(&timer, &QTimer::timeout, [this, link] {
+      ++ticks;
+      if (link) busyTicks += link->Busy();
+      const std::int64_t now = clock.elapsed();
+      if (last >= 0) longestGap = std::max(longestGap, now - last);
+      last = now;
+    });
+    timer.start(intervalMs);
+  }
+  void Stop() { timer.stop(); }
+
+ private:
+  QElapsedTimer clock;
+  QTimer timer;
+  std::int64_t last = -1;
+};
 
 TBComm Comm(int port, int baud = 9600) {
   TBComm c;
@@ -164,6 +131,41 @@ TEST(SerialLink, A450ByteFrameGoesOutAs200And200And50EachDrainedUnchanged) {
   EXPECT_EQ(l.ui.events, (std::vector<std::string>{"show", "hide"}));
 }
 
+TEST(SerialLink, ALineNobodyReadsEndsTheSendAtTheBoundWhileTheWindowKeepsRunning) {
+  TSettingsFile ini;
+  TPtySign pty;
+  pty.NameAsCom(2);
+  pty.SetPaused(true);  // the pty's buffer fills, and the rest cannot leave
+  TLink l;
+  TWindowTimer window;
+
+  const std::string frame = AllBytes(20000);
+  EXPECT_EQ(l.Send(Comm(2, 115200), frame), TSendResult::LinkFailed);
+  window.Stop();
+  const std::int64_t bound = TSignLink::DrainBoundMs(false, 115200, 200);
+  EXPECT_GE(l.elapsedMs, bound);
+  EXPECT_LT(l.elapsedMs, bound + 3000);  // closing does not wait on
+  EXPECT_FALSE(l.real.IsOpen());
+  EXPECT_GT(window.ticks, l.elapsedMs / 10 / 4);
+  EXPECT_LT(window.longestGap, 1000);
+  EXPECT_EQ(l.ui.events, (std::vector<std::string>{"show", "hide",
+                                                   std::string("message: ") + SendFailedMessage}));
+
+  // Nothing of that send keeps the line: once read again, it takes a frame.
+  pty.SetPaused(false);
+  TLink again;
+  const std::string tail = AllBytes(450);
+  EXPECT_EQ(again.Send(Comm(2, 115200), tail), TSendResult::Sent);
+  // What the first send left in the pty comes first, then the new frame.
+  std::string got = pty.Received();
+  for (int i = 0; i < 400 && !got.ends_with(tail); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    got = pty.Received();
+  }
+  ASSERT_TRUE(got.ends_with(tail));
+  EXPECT_EQ(frame.compare(0, got.size() - tail.size(), got, 0, got.size() - tail.size()), 0);
+}
+
 TEST(SerialLink, APortThatCannotBeOpenedGivesTheOpenMessage) {
   TSettingsFile ini("[Ports]\r\nCOM3=/nonexistent/ttyORN\r\n");
   for (int port : {3, 0, -2}) {
@@ -205,6 +207,47 @@ TEST(NetworkLink, A450ByteFrameArrivesUnchangedBetweenTheTwoSecondWaits) {
   EXPECT_EQ(l.ui.events, (std::vector<std::string>{"show", "hide"}));
 }
 
+TEST(NetworkLink, TheLargestFrameGoesOutPieceByPieceBetweenTheTwoSecondWaits) {
+  // A hundred pieces, each to be acknowledged by the sign before the next:
+  // no acknowledgement may leave a wait asleep until its bound.
+  TLoopbackSign sign;
+  TLink l;
+  l.real.SetWsPort(sign.Port());
+  const std::string frame = AllBytes(20000);
+  EXPECT_EQ(l.Send(Comm(5), frame), TSendResult::Sent);
+  ASSERT_TRUE(sign.WaitClosed(5000));
+  EXPECT_EQ(sign.Received(), frame);
+  const auto runs = l.port.Runs();
+  EXPECT_EQ(Lengths(runs), std::vector<std::size_t>(100, 200));
+  for (std::size_t i = 1; i < runs.size(); ++i) EXPECT_TRUE(runs[i].afterDrain) << "piece " << i;
+  EXPECT_LT(l.elapsedMs, 9000);
+}
+
+TEST(NetworkLink, ASignThatFloodsTheLinkGetsTheWholeFrameAndNothingPilesUp) {
+  TLoopbackSign sign(TLoopbackSign::Flood);
+  TLink l;
+  l.real.SetWsPort(sign.Port());
+  // What the port holds of the sign's bytes, looked at all through the send.
+  qint64 mostHeld = 0;
+  QTimer sampler;
+  QObject::connect(&sampler, &QTimer::timeout, [&] {
+    if (const auto* socket = l.real.findChild<QTcpSocket*>())
+      mostHeld = std::max(mostHeld, socket->bytesAvailable());
+  });
+  sampler.start(5);
+
+  const std::string frame = AllBytes(10000);
+  EXPECT_EQ(l.Send(Comm(5), frame), TSendResult::Sent);
+  sampler.stop();
+  ASSERT_TRUE(sign.WaitClosed(5000));
+  EXPECT_EQ(sign.Received(), frame);
+  EXPECT_EQ(Lengths(l.port.Runs()), std::vector<std::size_t>(50, 200));
+  // The flood was far more than what may be held at any time.
+  EXPECT_GE(sign.Flooded(), std::size_t{16} << 20);
+  EXPECT_LT(mostHeld, qint64{4} << 20);
+  EXPECT_EQ(l.ui.events, (std::vector<std::string>{"show", "hide"}));
+}
+
 TEST(NetworkLink, ARefusedConnectionEndsTheSendAtOnceAsAFailure) {
   TLink l;
   l.real.SetWsPort(TLoopbackSign::RefusedPort());
@@ -220,23 +263,12 @@ TEST(NetworkLink, ASignThatNeverReadsEndsAtTheBoundWhileTheWindowKeepsWorking) {
   TLink l;
   l.real.SetWsPort(sign.Port());
 
-  // A timer of the window, as a repaint or a menu would need it.
-  int ticks = 0, busyTicks = 0;
-  std::int64_t last = -1, longestGap = 0;
-  QElapsedTimer clock;
-  clock.start();
-  QTimer timer;
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    ++ticks;
-    busyTicks += l.link.Busy();
-    const std::int64_t now = clock.elapsed();
-    if (last >= 0) longestGap = std::max(longestGap, now - last);
-    last = now;
-  });
-  timer.start(20);
+  TWindowTimer window(&l.link, 20);
 
   EXPECT_EQ(l.Send(Comm(5), AllBytes(4000)), TSendResult::LinkFailed);
-  timer.stop();
+  window.Stop();
+  const int ticks = window.ticks, busyTicks = window.busyTicks;
+  const std::int64_t longestGap = window.longestGap;
 
   // 2 s before the first piece, then one piece's drain bound of 10 s.
   EXPECT_GE(l.elapsedMs, 11900);

@@ -2,6 +2,7 @@
 // queueing, draining, waiting and closing, and every bound, exactly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,22 +13,42 @@
 
 namespace {
 
-// Each turn of the message loop takes 5 ms of a virtual clock.
+// A turn of the message loop takes 5 ms of a virtual clock; a wait for news
+// sleeps until the port's next news, the next unrelated message (one every
+// `chatterMs` when positive: a repaint, a timer of the window) or its bound,
+// whichever comes first.
 class TVirtualPump : public TEventPump {
  public:
   std::int64_t now = 0;
   std::function<void()> onTurn;
+  std::function<std::int64_t()> nextNews;  // -1 when the port expects none
+  std::int64_t chatterMs = 0;
   int turns = 0;
+  std::int64_t longestAsked = 0;
   void ProcessMessages() override {
     now += 5;
+    Turn();
+  }
+  void WaitForNews(std::int64_t maxMs) override {
+    longestAsked = std::max(longestAsked, maxMs);
+    std::int64_t until = now + maxMs;
+    const std::int64_t news = nextNews ? nextNews() : -1;
+    if (news > now) until = std::min(until, news);
+    if (chatterMs > 0) until = std::min(until, (now / chatterMs + 1) * chatterMs);
+    now = until;
+    Turn();
+  }
+  std::int64_t NowMs() override { return now; }
+
+ private:
+  void Turn() {
     ++turns;
     if (onTurn) onTurn();
   }
-  std::int64_t NowMs() override { return now; }
 };
 
-// A port that drains a queued piece after `drainTurns` calls of
-// OutputPending (never when negative) and logs what it is asked to do.
+// A port that drains a queued piece `drainMs` after its last byte (never
+// when negative) and logs what it is asked to do.
 class TScriptedPort : public TPort {
  public:
   explicit TScriptedPort(TVirtualPump& pump) : pump_(pump) {}
@@ -40,7 +61,7 @@ class TScriptedPort : public TPort {
   };
   std::vector<TEvent> log;
   bool openThrows = false;
-  int drainTurns = 2;
+  std::int64_t drainMs = 3;
   std::int64_t failAtMs = -1;  // LinkFailed from this time on
   int throwOnQueue = -1;       // index of the queued byte that throws
 
@@ -73,15 +94,24 @@ class TScriptedPort : public TPort {
     if (queuedCount_++ == throwOnQueue) throw EPortError("Output buffer too small for block");
     log.push_back({TEvent::Queue, pump_.now, b});
     ++pending_;
-    left_ = drainTurns;
+    drainAt_ = drainMs >= 0 ? pump_.now + drainMs : -1;
   }
   std::size_t OutputPending() const override {
     auto* self = const_cast<TScriptedPort*>(this);
-    if (pending_ > 0 && left_ >= 0 && left_-- == 0) self->pending_ = 0;
+    if (pending_ > 0 && drainAt_ >= 0 && pump_.now >= drainAt_) self->pending_ = 0;
     self->log.push_back({TEvent::Pending, pump_.now, 0, pending_});
     return pending_;
   }
   bool LinkFailed() const override { return failAtMs >= 0 && pump_.now >= failAtMs; }
+
+  // When the port next has news for the transmitter: its queue drains or the
+  // link fails.
+  std::int64_t NextNews() const {
+    std::int64_t next = -1;
+    for (std::int64_t at : {pending_ > 0 ? drainAt_ : -1, failAtMs})
+      if (at > pump_.now && (next < 0 || at < next)) next = at;
+    return next;
+  }
 
   std::string Queued() const {
     std::string s;
@@ -139,7 +169,7 @@ class TScriptedPort : public TPort {
   TVirtualPump& pump_;
   bool open_ = false;
   std::size_t pending_ = 0;
-  mutable int left_ = 0;
+  std::int64_t drainAt_ = -1;
   int queuedCount_ = 0;
 };
 
@@ -180,7 +210,10 @@ struct TRig {
   TRecordingUi ui;
   TSignLink link{port, pump, ui};
   TTxBuffer buf;
-  TRig() { ui.link = &link; }
+  TRig() {
+    ui.link = &link;
+    pump.nextNews = [this] { return port.NextNews(); };
+  }
 
   TSendResult Send(const TBComm& comm, const std::string& frame) {
     return link.Send(comm, buf, [&](TTxBuffer& b) {
@@ -215,8 +248,12 @@ TEST_P(TransmitterPieces, SerialQueuesPiecesEachDrainedAndClosesWithoutWaiting) 
   EXPECT_EQ(rig.port.Count(E::Open), 1);
   EXPECT_GT(rig.port.LastAt(E::Close), rig.port.LastAt(E::Queue));
   EXPECT_FALSE(rig.port.IsOpen());
-  // No 2-second waits on the serial link: a few turns per piece.
-  EXPECT_LT(rig.pump.now, 10 + 15 * static_cast<std::int64_t>(c.pieces.size()));
+  // No 2-second waits on the serial link, and each piece's wait ends the
+  // moment it drained: one sleep per piece, after the turn that draws the
+  // window.
+  const auto pieces = static_cast<std::int64_t>(c.pieces.size());
+  EXPECT_EQ(rig.pump.now, 5 + rig.port.drainMs * pieces);
+  EXPECT_EQ(rig.pump.turns, 1 + pieces);
   EXPECT_EQ(rig.ui.events, (std::vector<std::string>{"show", "hide"}));
 }
 
@@ -230,10 +267,14 @@ TEST_P(TransmitterPieces, NetworkWaitsTwoSecondsBeforeTheFirstPieceAndAfterTheLa
   EXPECT_TRUE(rig.port.EachRunFollowsDrain());
   const std::int64_t opened = rig.port.FirstAt(E::Open);
   EXPECT_GE(rig.port.FirstAt(E::Queue) - opened, 1980);
-  EXPECT_LE(rig.port.FirstAt(E::Queue) - opened, 2045);
+  EXPECT_LE(rig.port.FirstAt(E::Queue) - opened, 2035);
   // Also after a frame whose length is a multiple of 200.
-  EXPECT_GE(rig.port.LastAt(E::Close) - rig.port.LastAt(E::Pending), 1980);
-  EXPECT_LE(rig.port.LastAt(E::Close) - rig.port.LastAt(E::Pending), 2045);
+  const std::int64_t drained = rig.port.LastAt(E::Pending);
+  EXPECT_GE(rig.port.LastAt(E::Close) - drained, 1980);
+  EXPECT_LE(rig.port.LastAt(E::Close) - drained, 2035);
+  // Between the waits nothing but the pieces' drain time.
+  EXPECT_EQ(drained - rig.port.FirstAt(E::Queue),
+            rig.port.drainMs * static_cast<std::int64_t>(c.pieces.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, TransmitterPieces,
@@ -243,17 +284,26 @@ INSTANTIATE_TEST_SUITE_P(Lengths, TransmitterPieces,
                                            TPieceCase{450, {200, 200, 50}},
                                            TPieceCase{20000, std::vector<std::size_t>(100, 200)}));
 
-TEST(Transmitter, TwoSecondWaitEndsAtTheFirstCheckMoreThan36TicksAfterItsStart) {
-  // Wherever the wait starts within a 55 ms tick, it lasts 1.98 to 2.04 s.
-  for (std::int64_t offset : {0, 1, 27, 54, 55 * 1000 + 13}) {
-    TRig rig;
-    rig.pump.now = offset;
-    ASSERT_EQ(rig.Send(Comm(5), Frame(9)), TSendResult::Sent);
-    const std::int64_t waited = rig.port.FirstAt(E::Queue) - rig.port.FirstAt(E::Open);
-    EXPECT_GE(waited, 1980) << "start " << offset;
-    EXPECT_LE(waited, 2040 + 5) << "start " << offset;
-    const std::int64_t endTick = rig.port.FirstAt(E::Queue) / 55;
-    EXPECT_EQ(endTick - rig.port.FirstAt(E::Open) / 55, 37) << "start " << offset;
+TEST(Transmitter, TwoSecondWaitEndsAtTheFirstMomentMoreThan36TicksAfterItsStart) {
+  // Wherever the wait starts within a 55 ms tick, it lasts 1.98 to 2.04 s,
+  // and ends at the very start of the 37th tick after its own, whether other
+  // window messages woke it on the way or not.
+  for (std::int64_t chatter : {0, 7, 55}) {
+    for (std::int64_t offset : {0, 1, 27, 49, 54, 55 * 1000 + 13}) {
+      TRig rig;
+      rig.pump.now = offset;
+      rig.pump.chatterMs = chatter;
+      ASSERT_EQ(rig.Send(Comm(5), Frame(9)), TSendResult::Sent);
+      const std::int64_t opened = rig.port.FirstAt(E::Open);
+      const std::int64_t waited = rig.port.FirstAt(E::Queue) - opened;
+      EXPECT_GE(waited, 1980) << "start " << offset << ", chatter " << chatter;
+      EXPECT_LE(waited, 2035) << "start " << offset << ", chatter " << chatter;
+      EXPECT_EQ(rig.port.FirstAt(E::Queue), (opened / 55 + 37) * 55)
+          << "start " << offset << ", chatter " << chatter;
+      const std::int64_t drained = rig.port.LastAt(E::Pending);
+      EXPECT_EQ(rig.port.LastAt(E::Close), (drained / 55 + 37) * 55)
+          << "start " << offset << ", chatter " << chatter;
+    }
   }
 }
 
@@ -274,17 +324,18 @@ TEST(Transmitter, APieceThatNeverDrainsEndsTheSendAtItsBoundAsAFailure) {
     std::int64_t bound;
   };
   for (const TCase& c : {TCase{1, 1200, 2000 + 4 * 1667}, TCase{2, 19200, 2000 + 4 * 105},
-                         TCase{5, 1200, 10000}}) {
+                         TCase{5, 1200, 10000}, TCase{3, 9600, 2000 + 4 * 209}}) {
     TRig rig;
-    rig.port.drainTurns = -1;
+    rig.port.drainMs = -1;
+    rig.pump.chatterMs = c.port == 3 ? 7 : 0;  // woken by other messages on the way
     EXPECT_EQ(rig.Send(Comm(c.port, c.baud), Frame(450)), TSendResult::LinkFailed);
     // Only the first piece was queued; nothing after it.
     EXPECT_EQ(rig.port.Runs(), std::vector<std::size_t>{200}) << c.port;
-    const std::int64_t waited = rig.port.LastAt(E::Pending) - rig.port.LastAt(E::Queue);
-    EXPECT_GE(waited, c.bound) << c.port;
-    EXPECT_LE(waited, c.bound + 5) << c.port;
-    // No closing wait after a failure: closed at once.
-    EXPECT_LE(rig.port.LastAt(E::Close) - rig.port.LastAt(E::Pending), 5) << c.port;
+    // The wait ends at its bound exactly, and the port is closed at once (no
+    // closing wait after a failure).
+    EXPECT_EQ(rig.port.LastAt(E::Pending) - rig.port.LastAt(E::Queue), c.bound) << c.port;
+    EXPECT_EQ(rig.port.LastAt(E::Close), rig.port.LastAt(E::Pending)) << c.port;
+    EXPECT_LE(rig.pump.longestAsked, c.bound) << c.port;
     EXPECT_FALSE(rig.port.IsOpen());
     EXPECT_EQ(rig.ui.events,
               (std::vector<std::string>{"show", "hide", std::string("message: ") + SendFailedMessage}));
@@ -306,7 +357,7 @@ TEST(Transmitter, AFailedLinkEndsEveryWaitAtOnce) {
   // (a dropped queue is no delivery).
   {
     TRig rig;
-    rig.port.drainTurns = -1;
+    rig.port.drainMs = -1;
     rig.port.failAtMs = 2500;
     EXPECT_EQ(rig.Send(Comm(5), Frame(450)), TSendResult::LinkFailed);
     EXPECT_EQ(rig.port.Runs(), std::vector<std::size_t>{200});
@@ -314,7 +365,7 @@ TEST(Transmitter, AFailedLinkEndsEveryWaitAtOnce) {
   }
   {
     TRig rig;
-    rig.port.drainTurns = -1;
+    rig.port.drainMs = -1;
     rig.port.failAtMs = 40;
     EXPECT_EQ(rig.Send(Comm(3), Frame(450)), TSendResult::LinkFailed);
     EXPECT_LE(rig.port.LastAt(E::Close), 45);
@@ -382,10 +433,11 @@ TEST(Transmitter, BusyFromShowingTheWindowToHidingIt) {
     ++turns;
     busyTurns += rig.link.Busy();
   };
+  rig.pump.chatterMs = 5;  // the window's messages, every 5 ms
   EXPECT_FALSE(rig.link.Busy());
   EXPECT_EQ(rig.Send(Comm(5), Frame(9)), TSendResult::Sent);
   EXPECT_TRUE(rig.ui.busyWhenShown);
-  EXPECT_GT(turns, 700);  // two 2-second waits of 5 ms turns
+  EXPECT_GT(turns, 700);  // all through the two 2-second waits
   EXPECT_EQ(busyTurns, turns);
   EXPECT_FALSE(rig.link.Busy());
 }

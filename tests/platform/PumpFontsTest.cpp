@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QApplication>
 #include <QTest>
+#include <chrono>
+#include <thread>
 
 #include "Fonts.h"
 #include "QtEventPump.h"
@@ -55,6 +57,48 @@ TEST(EventPump, NowIsMonotonicMilliseconds) {
   const std::int64_t b = pump.NowMs();
   EXPECT_GE(b - a, 4);
   EXPECT_LT(b - a, 1000);
+}
+
+TEST(EventPump, AWaitForNewsSleepsUntilTheFirstEventOrItsBound) {
+  TQtEventPump pump;
+  // Nothing happens: the wait sleeps through to its bound (a stray event
+  // of the application may end a call early, but not again and again).
+  {
+    const std::int64_t start = pump.NowMs();
+    const std::int64_t cpuStart = CpuMs();
+    int calls = 0;
+    for (std::int64_t waited = 0; waited < 300; waited = pump.NowMs() - start) {
+      pump.WaitForNews(300 - waited);
+      ++calls;
+    }
+    EXPECT_LT(pump.NowMs() - start, 3000);
+    EXPECT_LE(calls, 5);
+    EXPECT_LT(CpuMs() - cpuStart, 100);
+  }
+  // An event from the window (a timer) or from another thread (what a helper
+  // of the port posts) ends it long before the bound, and has run.
+  for (bool fromThread : {false, true}) {
+    bool ran = false;
+    std::thread poster;
+    if (fromThread) {
+      poster = std::thread([&ran] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [&ran] { ran = true; }, Qt::QueuedConnection);
+      });
+    } else {
+      QTimer::singleShot(50, [&ran] { ran = true; });
+    }
+    const std::int64_t start = pump.NowMs();
+    while (!ran && pump.NowMs() - start < 20000) pump.WaitForNews(20000);
+    if (poster.joinable()) poster.join();
+    EXPECT_TRUE(ran) << fromThread;
+    EXPECT_LT(pump.NowMs() - start, 10000) << fromThread;
+  }
+  // A bound of 0 lets what is pending run and returns.
+  bool posted = false;
+  QMetaObject::invokeMethod(QCoreApplication::instance(), [&posted] { posted = true; }, Qt::QueuedConnection);
+  pump.WaitForNews(0);
+  EXPECT_TRUE(posted);
 }
 
 TEST(Fonts, TheFormsFacesAreMappedToInstalledFaces) {
