@@ -86,7 +86,7 @@ TEST(Placement, CentredWindowsOpenCentredOnTheScreen) {
     QRect first, client, want, second;
     f.open(w.get(), [&] {
       // A window manager frames the window a moment after it is mapped.
-      QTest::qWaitFor([&] { return w->frameGeometry() == CentredFrame(w.get()); }, 1000);
+      (void)QTest::qWaitFor([&] { return w->frameGeometry() == CentredFrame(w.get()); }, 1000);
       first = w->frameGeometry();
       client = w->geometry();
       want = CentredFrame(w.get());
@@ -96,7 +96,7 @@ TEST(Placement, CentredWindowsOpenCentredOnTheScreen) {
     EXPECT_TRUE(first.contains(client)) << "the frame holds the window";
     f.open(w.get(), [&] {
       if (f.everyShow)
-        QTest::qWaitFor([&] { return w->frameGeometry() == CentredFrame(w.get()); }, 1000);
+        (void)QTest::qWaitFor([&] { return w->frameGeometry() == CentredFrame(w.get()); }, 1000);
       second = w->frameGeometry();
     });
     if (f.everyShow)
