@@ -157,6 +157,9 @@ void TForm1::FormPaint(QObject*) {
   QString text = QString::fromLatin1(MainCaptionPrefix) +
                  QFile::decodeName(QByteArray::fromStdString(FileName));
   if (Modified) text += QStringLiteral(" *");
+  // The caption is plain text, but Qt takes "[*]" in a title for the place of
+  // its own modified mark and drops it; doubled, it shows as itself.
+  text.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
   if (windowTitle() != text) setWindowTitle(text);
 }
 

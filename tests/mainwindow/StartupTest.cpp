@@ -92,6 +92,23 @@ TEST_F(MainWindowTest, CaptionMarksChangesAndFollowsTheFileName) {
       << Caption();
 }
 
+// The caption is plain text: a "[*]" in the file name is shown as it is.
+TEST_F(MainWindowTest, CaptionShowsBracketedStarsOfTheFileName) {
+  Start();
+  struct TCase {
+    const char* file;
+    bool modified;
+  };
+  for (const TCase& c : {TCase{"a[*]b.omx", false}, TCase{"a[*][*]b.omx", true},
+                         TCase{"[*].omx", true}, TCase{"[*][*][*]", false}}) {
+    Form1->FileName = dir_.File(c.file);
+    Form1->Modified = c.modified;
+    Form1->update();
+    const std::string expected = MainCaptionPrefix + dir_.File(c.file) + (c.modified ? " *" : "");
+    EXPECT_TRUE(WaitUntil([&] { return Caption() == expected; })) << Caption();
+  }
+}
+
 struct TMenuEntry {
   QAction* action;
   const char* caption;
