@@ -47,7 +47,7 @@ constexpr const char* DeleteQuestion = "Are you sure you wish to delete the sele
 // ---- Creation and destruction ------------------------------------------------
 
 TForm1::TForm1(QWidget* parent)
-    : QMainWindow(parent), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    : QMainWindow(parent) {
   setupUi(this);
   // Designer fonts carry point sizes only; the window's font is given in pixels.
   QFont font(QStringLiteral("System"));
@@ -329,6 +329,11 @@ void TForm1::FormCloseQuery(QObject*, bool& CanClose) {
     return;
   }
   CanClose = AskToSave() != TSavePrompt::Stop;
+}
+
+QPrinter& TForm1::Printer() {
+  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  return *printer_;
 }
 
 void TForm1::PrintSetup1Click(QObject*) { PrinterSetupDialog1.Execute(this, Printer()); }
