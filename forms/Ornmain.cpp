@@ -343,10 +343,7 @@ void TForm1::Print1Click(QObject*) {
   if (ListBox1->count() == 0) return;
   PrintListing(
       Printer(), ListBox1->font(), [this] { return ListBox1->count(); },
-      [this](int i) { return Item(i); },
-      // The listing is drawn in single-byte text; the file name is brought
-      // there from the file system's encoding.
-      QFile::decodeName(QByteArray::fromStdString(FileName)).toLatin1().toStdString());
+      [this](int i) { return Item(i); }, FileName);
 }
 
 // ---- Editing commands --------------------------------------------------------------
