@@ -2,6 +2,7 @@
 // kept until the main window has been closed.
 #include <QApplication>
 
+#include "FontWarmUp.h"
 #include "Fonts.h"
 #include "Ornmain.h"
 
@@ -12,7 +13,11 @@ int ProgramMain(char* programName) {
   // makes the default title of the error boxes from it.
   int argc = 1;
   char* argv[] = {programName, nullptr};
+  // The font configuration is read while the display connection is made;
+  // the first font set needs it.
+  TFontWarmUp fontWarmUp;
   QApplication app(argc, argv);
+  fontWarmUp.Wait();
   InstallFontSubstitutions();
 
   CreateForms();
