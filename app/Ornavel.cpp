@@ -2,11 +2,16 @@
 // kept until the main window has been closed.
 #include <QApplication>
 
+#include "FirstFrame.h"
 #include "FontWarmUp.h"
 #include "Fonts.h"
 #include "Ornmain.h"
 
 namespace {
+
+// How long the start waits for the main window's first frame before it makes
+// the other windows all the same.
+constexpr int FirstFrameBoundMs = 1000;
 
 int ProgramMain(char* programName) {
   // The program reads no command line; only its own name goes to Qt, which
@@ -20,8 +25,13 @@ int ProgramMain(char* programName) {
   fontWarmUp.Wait();
   InstallFontSubstitutions();
 
-  CreateForms();
+  // The main window is on the screen while the dialogs are made. Every
+  // command starts from input, and no input is delivered before the event
+  // loop runs, by which time all eight windows exist.
+  CreateMainForm();
   Form1->show();
+  DrawFirstFrame(*Form1, FirstFrameBoundMs);
+  CreateOtherForms();
   const int result = app.exec();
 
   DestroyForms();

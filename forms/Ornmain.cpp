@@ -493,7 +493,13 @@ void TForm1::Scheduler1Click(QObject*) {
 // ---- The windows of the program ------------------------------------------------
 
 void CreateForms() {
-  Form1 = new TForm1;
+  CreateMainForm();
+  CreateOtherForms();
+}
+
+void CreateMainForm() { Form1 = new TForm1; }
+
+void CreateOtherForms() {
   BEDlg = new TBEDlg;
   ComSetupDlg = new TComSetupDlg;
   AskSend1 = new TAskSend1;

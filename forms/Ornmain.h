@@ -168,5 +168,9 @@ extern TForm1* Form1;
 // program needs: the main window first and complete (settings loaded, port
 // configured) before any other exists.
 void CreateForms();
+// The same in two steps, for a caller that shows the main window in between:
+// the main window, then the other seven.
+void CreateMainForm();
+void CreateOtherForms();
 // Frees them again, the main window last (which frees the shared objects).
 void DestroyForms();
