@@ -76,9 +76,6 @@ TBEDlg::TBEDlg(QWidget* parent) : TModalDialog(parent) {
   setFixedSize(574, 386);
   SetUpFonts();
 
-  OKBtn->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-  CancelBtn->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-
   // The line-2 buttons share their captions with the line-1 buttons; their
   // access keys go to line 1 alone, so the captions keep the underline but
   // the line-2 buttons take no shortcut.
@@ -200,6 +197,12 @@ void TBEDlg::BitBtn11Click() { InsertMarker(Edit1, "|TIME|"); }
 void TBEDlg::BitBtn12Click() { InsertMarker(Edit2, "|TIME|"); }
 
 void TBEDlg::showEvent(QShowEvent* e) {
+  // The standard icons bring in the icon theme and the image readers, which
+  // the program's start does not need: they come with the first showing.
+  if (OKBtn->icon().isNull()) {
+    OKBtn->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    CancelBtn->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+  }
   TModalDialog::showEvent(e);
   if (e->spontaneous()) return;
   Guarded([this] { FormActivate(); });

@@ -47,7 +47,7 @@ constexpr const char* DeleteQuestion = "Are you sure you wish to delete the sele
 // ---- Creation and destruction ------------------------------------------------
 
 TForm1::TForm1(QWidget* parent)
-    : QMainWindow(parent), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    : QMainWindow(parent) {
   setupUi(this);
   // Designer fonts carry point sizes only; the window's font is given in pixels.
   QFont font(QStringLiteral("System"));
@@ -158,6 +158,9 @@ void TForm1::FormPaint(QObject*) {
   QString text = QString::fromLatin1(MainCaptionPrefix) +
                  QFile::decodeName(QByteArray::fromStdString(FileName));
   if (Modified) text += QStringLiteral(" *");
+  // The caption is plain text, but Qt takes "[*]" in a title for the place of
+  // its own modified mark and drops it; doubled, it shows as itself.
+  text.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
   if (windowTitle() != text) setWindowTitle(text);
 }
 
@@ -317,6 +320,11 @@ void TForm1::FormCloseQuery(QObject*, bool& CanClose) {
   CanClose = AskToSave() != TSavePrompt::Stop;
 }
 
+QPrinter& TForm1::Printer() {
+  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  return *printer_;
+}
+
 void TForm1::PrintSetup1Click(QObject*) { PrinterSetupDialog1.Execute(this, Printer()); }
 
 void TForm1::Print1Click(QObject*) {
@@ -324,10 +332,7 @@ void TForm1::Print1Click(QObject*) {
   if (ListBox1->count() == 0) return;
   PrintListing(
       Printer(), ListBox1->font(), [this] { return ListBox1->count(); },
-      [this](int i) { return Item(i); },
-      // The listing is drawn in single-byte text; the file name is brought
-      // there from the file system's encoding.
-      QFile::decodeName(QByteArray::fromStdString(FileName)).toLatin1().toStdString());
+      [this](int i) { return Item(i); }, FileName);
 }
 
 // ---- Editing commands --------------------------------------------------------------
@@ -477,7 +482,13 @@ void TForm1::Scheduler1Click(QObject*) {
 // ---- The windows of the program ------------------------------------------------
 
 void CreateForms() {
-  Form1 = new TForm1;
+  CreateMainForm();
+  CreateOtherForms();
+}
+
+void CreateMainForm() { Form1 = new TForm1; }
+
+void CreateOtherForms() {
   BEDlg = new TBEDlg;
   ComSetupDlg = new TComSetupDlg;
   AskSend1 = new TAskSend1;

@@ -69,7 +69,9 @@ class TForm1 : public QMainWindow, private Ui::TForm1 {
   TPrintDialog PrintDialog1;
   TPrinterSetupDialog PrinterSetupDialog1;
   // One printer for the run, so what Print Setup chooses is what Print uses.
-  QPrinter& Printer() { return *printer_; }
+  // Made on first use: making it loads the print system, which may have to
+  // reach a print server, and start-up must not wait on that.
+  QPrinter& Printer();
 
   // Creation, paint and destruction work; run by the constructor, the paint
   // path and the destructor.
@@ -164,5 +166,9 @@ extern TForm1* Form1;
 // program needs: the main window first and complete (settings loaded, port
 // configured) before any other exists.
 void CreateForms();
+// The same in two steps, for a caller that shows the main window in between:
+// the main window, then the other seven.
+void CreateMainForm();
+void CreateOtherForms();
 // Frees them again, the main window last (which frees the shared objects).
 void DestroyForms();

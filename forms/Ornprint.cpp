@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFontMetrics>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -24,6 +25,11 @@ namespace {
 
 QString Latin1(const std::string& s) {
   return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// A path is not sign text: it is shown as the file system names it.
+QString PathText(const std::string& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
 constexpr std::string_view Separator = "$#$";
@@ -49,7 +55,7 @@ void LayOutListing(TPrintSurface& surface, int pageWidth, int pageHeight,
     if (newPage) {
       newPage = false;
       y = step;
-      surface.TextOut(pageWidth / 2 - surface.TextWidth(fileName) / 2, 0, fileName);
+      surface.NameOut(pageWidth / 2 - surface.NameWidth(fileName) / 2, 0, fileName);
       const std::string label = "Page " + std::to_string(surface.PageNumber());
       surface.TextOut(pageWidth - surface.TextWidth(label) - 2, 0, label);
     }
@@ -86,9 +92,11 @@ class TPainterSurface : public TPrintSurface {
   }
   // The height of the font (ascent and descent) whatever the text.
   int TextHeight(const std::string&) override { return painter_.fontMetrics().height(); }
-  void TextOut(int x, int y, const std::string& s) override {
-    painter_.drawText(QPoint(x, y + painter_.fontMetrics().ascent()), Latin1(s));
+  void TextOut(int x, int y, const std::string& s) override { DrawAt(x, y, Latin1(s)); }
+  int NameWidth(const std::string& path) override {
+    return painter_.fontMetrics().horizontalAdvance(PathText(path));
   }
+  void NameOut(int x, int y, const std::string& path) override { DrawAt(x, y, PathText(path)); }
   void NewPage() override {
     if (!printer_.newPage()) throw EPlatformError("Printing failed");
     ++page_;
@@ -96,6 +104,10 @@ class TPainterSurface : public TPrintSurface {
   int PageNumber() override { return page_; }
 
  private:
+  void DrawAt(int x, int y, const QString& text) {
+    painter_.drawText(QPoint(x, y + painter_.fontMetrics().ascent()), text);
+  }
+
   QPainter& painter_;
   QPrinter& printer_;
   int page_ = 1;
@@ -104,10 +116,14 @@ class TPainterSurface : public TPrintSurface {
 // The list's font as the printer must draw it: a pixel size is taken at the
 // screen's 96 dpi and turned into points, which the painter then scales to the
 // printer's resolution.
+// Shaping is left out where the script can do without it: the face would
+// join "fi" and "fl" into ligature glyphs, and the page would no longer hold
+// the stored characters.
 QFont PrintFont(const QFont& listFont) {
   QFont font(listFont);
   if (listFont.pointSizeF() <= 0 && listFont.pixelSize() > 0)
     font.setPointSizeF(listFont.pixelSize() * 72.0 / 96.0);
+  font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
   return font;
 }
 
@@ -116,7 +132,7 @@ QFont PrintFont(const QFont& listFont) {
 void PrintListing(QPrinter& printer, const QFont& listFont, const std::function<int()>& count,
                   const std::function<std::string(int)>& item, const std::string& fileName) {
   if (count() <= 0) return;
-  printer.setDocName(Latin1("ORNAVEL - " + fileName));
+  printer.setDocName(QStringLiteral("ORNAVEL - ") + PathText(fileName));
   QPainter painter;
   if (!painter.begin(&printer)) {
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())

@@ -12,12 +12,16 @@ class QWidget;
 // The drawing surface the listing is laid out on (a printer page, or a
 // recorder in tests). Coordinates are device pixels, (0, 0) the top left
 // corner of the printable area; a text is placed by its top left corner.
+// Texts are single-byte sign text, but for the file name in the header, which
+// is a path in the file system's encoding.
 class TPrintSurface {
  public:
   virtual ~TPrintSurface() = default;
   virtual int TextWidth(const std::string& s) = 0;
   virtual int TextHeight(const std::string& s) = 0;
   virtual void TextOut(int x, int y, const std::string& s) = 0;
+  virtual int NameWidth(const std::string& path) = 0;
+  virtual void NameOut(int x, int y, const std::string& path) = 0;
   virtual void NewPage() = 0;    // ends the page, begins the next
   virtual int PageNumber() = 0;  // 1 on the first page
 };
@@ -52,7 +56,10 @@ class TPrinterSetupDialog {
 
 // The job: title "ORNAVEL - " + fileName, the print font = the list's font
 // (face, style, size in points, scaled to the printer), the listing laid out
-// over the printer's pages. An empty list prints nothing and starts no job.
+// over the printer's pages. fileName is a path as the file system names it.
+// The stored text is printed one glyph per character, so a reader of the
+// page gets the characters of the file back. An empty list prints nothing and
+// starts no job.
 // Errors of the printing system throw EPlatformError.
 void PrintListing(QPrinter& printer, const QFont& listFont, const std::function<int()>& count,
                   const std::function<std::string(int)>& item, const std::string& fileName);

@@ -263,6 +263,9 @@ TEST_F(BlockEditor, OpeningLoadsTheBlockAndPreviewsIt) {
   EXPECT_EQ(Text(Edit(2)), "");
   EXPECT_EQ(Focused(), Edit(1));
   EXPECT_FALSE(Edit(1)->hasSelectedText());
+  // OK and Cancel carry their standard icons once shown.
+  EXPECT_FALSE(W<QPushButton>("OKBtn")->icon().isNull());
+  EXPECT_FALSE(W<QPushButton>("CancelBtn")->icon().isNull());
 
   const QFont font = Unsmoothed(W("PaintBox1")->font());
   const QImage one = Preview(1);

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 
 #include "IniFile.h"
@@ -62,7 +63,11 @@ void MainWindowTest::Press(const QKeySequence& keys) {
   QTest::keySequence(Form1, keys);
 }
 
-std::string MainWindowTest::Caption() { return Form1->windowTitle().toLatin1().toStdString(); }
+std::string MainWindowTest::Caption() {
+  // What the window system is given to show, once the window exists there.
+  const QWindow* w = Form1->windowHandle();
+  return (w ? w->title() : Form1->windowTitle()).toStdString();
+}
 
 bool MainWindowTest::WaitUntil(const std::function<bool()>& done, int timeoutMs) {
   QElapsedTimer clock;

@@ -6,58 +6,33 @@
 #include <QPrinterInfo>
 #include <QTest>
 #include <QTimer>
-#include <array>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
+#include "PdfTools.h"
 
 namespace {
-
-std::string Run(const std::string& command) {
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::string text;
-  if (!pipe) return text;
-  std::array<char, 4096> buf{};
-  std::size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), pipe.get())) > 0) text.append(buf.data(), n);
-  return text;
-}
-
-std::string PdfText(const std::string& pdf) {
-  std::string text = Run("pdftotext -layout '" + pdf + "' -");
-  // The font may set "fi" as one ligature glyph; read it as its letters.
-  for (std::size_t at; (at = text.find("\xEF\xAC\x81")) != std::string::npos;)
-    text.replace(at, 3, "fi");
-  return text;
-}
-
-// True when the first page of the PDF is wider than high.
-bool Landscape(const std::string& pdf) {
-  const std::string info = Run("pdfinfo '" + pdf + "'");
-  double w = 0, h = 0;
-  const std::size_t at = info.find("Page size:");
-  if (at == std::string::npos) return false;
-  std::sscanf(info.c_str() + at, "Page size: %lf x %lf", &w, &h);
-  return w > h;
-}
 
 TEST_F(MainWindowTest, PrintWritesTheListingWithWhatPrintSetupChose) {
   Start();
   AddLines({"Scroll,NotCentered,0 Pauses,Hi", "Open,Centered,2 Pauses,^R^HELLO$#$^G^WORLD"});
-  const std::string pdf = dir_.File("listing.pdf");
-  Form1->Printer().setOutputFormat(QPrinter::PdfFormat);
-  Form1->Printer().setOutputFileName(QString::fromStdString(pdf));
+  // A name outside Latin-1, as an Open or a Save would have left it.
+  const std::string name = dir_.File("\xD0\x94\xD0\xBE\xD0\xBC-\xCE\xA9.omx");  // "Дом-Ω.omx"
+  Form1->FileName = name;
 
-  // Print Setup's choice stays for the Print that follows.
+  // Print Setup's choice, made on the first use of the printer, stays for
+  // the Print that follows.
   WithModals([] { Form1->PrintSetup1->trigger(); },
              {[](QWidget* w) {
                EXPECT_EQ(w->objectName(), "PrinterSetupDialog1");
                ClickButton(w, "Landscape");
                ClickButton(w, "OK");
              }});
+  const std::string pdf = dir_.File("listing.pdf");
+  Form1->Printer().setOutputFormat(QPrinter::PdfFormat);
+  Form1->Printer().setOutputFileName(QString::fromStdString(pdf));
 
   // A machine without a printer warns first; then the print dialog, confirmed.
   bool printConfirmed = false;
@@ -77,14 +52,19 @@ TEST_F(MainWindowTest, PrintWritesTheListingWithWhatPrintSetupChose) {
   timer.stop();
   ASSERT_TRUE(printConfirmed);
 
+  // The header and the job's title name the file as the file system does.
   const std::string text = PdfText(pdf);
-  EXPECT_NE(text.find("[new file]"), std::string::npos) << text;
+  EXPECT_NE(text.find(name), std::string::npos) << text;
+  EXPECT_EQ(PdfInfo(pdf, "Title"), "ORNAVEL - " + name);
   EXPECT_NE(text.find("Page 1"), std::string::npos) << text;
   EXPECT_NE(text.find("Scroll,NotCentered,0 Pauses,Hi"), std::string::npos) << text;
   EXPECT_NE(text.find("Open,Centered,2 Pauses,^R^HELLO"), std::string::npos) << text;
   EXPECT_NE(text.find("** Line 2:^G^WORLD"), std::string::npos) << text;
   EXPECT_EQ(text.find("$#$"), std::string::npos) << text;
-  EXPECT_TRUE(Landscape(pdf));
+  // Landscape: the page is wider than high.
+  double width = 0, height = 0;
+  ASSERT_EQ(std::sscanf(PdfInfo(pdf, "Page size").c_str(), "%lf x %lf", &width, &height), 2);
+  EXPECT_GT(width, height);
 }
 
 // The dialog comes first whatever the list holds; Cancel, or OK over an empty

@@ -1,6 +1,7 @@
 // The main window as the program starts it: its state, caption, menu and
 // shortcuts.
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QKeySequence>
 #include <QListWidget>
@@ -120,6 +121,50 @@ TEST_F(MainWindowTest, CaptionMarksChangesAndFollowsTheFileName) {
   Form1->update();
   EXPECT_TRUE(WaitUntil([&] { return Caption() == MainCaptionPrefix + dir_.File("a.omx"); }))
       << Caption();
+}
+
+// The caption is plain text: a "[*]" in the file name is shown as it is.
+TEST_F(MainWindowTest, CaptionShowsBracketedStarsOfTheFileName) {
+  Start();
+  struct TCase {
+    const char* file;
+    bool modified;
+  };
+  for (const TCase& c : {TCase{"a[*]b.omx", false}, TCase{"a[*][*]b.omx", true},
+                         TCase{"[*].omx", true}, TCase{"[*][*][*]", false}}) {
+    Form1->FileName = dir_.File(c.file);
+    Form1->Modified = c.modified;
+    Form1->update();
+    const std::string expected = MainCaptionPrefix + dir_.File(c.file) + (c.modified ? " *" : "");
+    EXPECT_TRUE(WaitUntil([&] { return Caption() == expected; })) << Caption();
+  }
+}
+
+// True when the process has loaded a print-system plugin.
+bool PrintPluginLoaded() {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (line.find("/printsupport/") != std::string::npos) return true;
+  return false;
+}
+
+bool PrintPluginInstalled() {
+  for (const QString& path : QCoreApplication::libraryPaths())
+    if (!QDir(path + QStringLiteral("/printsupport")).entryList(QDir::Files).isEmpty())
+      return true;
+  return false;
+}
+
+// The print system may have to reach a print server: start-up leaves it
+// alone, and the first printer command brings it in.
+TEST_F(MainWindowTest, StartsWithoutThePrintSystem) {
+  if (!PrintPluginInstalled()) GTEST_SKIP() << "no print-system plugin on this machine";
+  if (PrintPluginLoaded()) GTEST_SKIP() << "an earlier test of this process loaded it";
+  Start();
+  EXPECT_FALSE(PrintPluginLoaded());
+  WithModals([] { Form1->PrintSetup1->trigger(); },
+             {[](QWidget* w) { ClickButton(w, "Cancel"); }});
+  EXPECT_TRUE(PrintPluginLoaded());
 }
 
 struct TMenuEntry {

@@ -31,6 +31,8 @@ class TRecorder : public TPrintSurface {
   int TextWidth(const std::string& s) override { return charWidth_ * static_cast<int>(s.size()); }
   int TextHeight(const std::string& s) override { return s == "D" ? h_ : 1000; }
   void TextOut(int x, int y, const std::string& s) override { drawn.push_back({page_, x, y, s}); }
+  int NameWidth(const std::string& path) override { return TextWidth(path); }
+  void NameOut(int x, int y, const std::string& path) override { TextOut(x, y, path); }
   void NewPage() override { ++page_; }
   int PageNumber() override { return page_; }
 

@@ -5,7 +5,6 @@
 #include <QProcess>
 #include <QStringList>
 #include <sstream>
-#include <utility>
 
 namespace {
 
@@ -19,24 +18,13 @@ std::string Run(const QString& program, const QStringList& args) {
   return p.readAllStandardOutput().toStdString();
 }
 
-// The face joins "fi" and "fl" into one glyph, which pdftotext gives back as
-// the ligature's own character; the tests compare the letters.
-std::string Unligated(std::string text) {
-  const std::pair<std::string, std::string> ligatures[] = {{"\xef\xac\x81", "fi"},
-                                                           {"\xef\xac\x82", "fl"}};
-  for (const auto& [lig, plain] : ligatures)
-    for (std::size_t at; (at = text.find(lig)) != std::string::npos;)
-      text.replace(at, lig.size(), plain);
-  return text;
-}
-
 }  // namespace
 
 std::string PdfText(const std::string& pdf, int page) {
   QStringList args{"-layout"};
   if (page > 0) args << "-f" << QString::number(page) << "-l" << QString::number(page);
   args << QString::fromStdString(pdf) << "-";
-  return Unligated(Run("pdftotext", args));
+  return Run("pdftotext", args);
 }
 
 std::string PdfWordBoxes(const std::string& pdf) {

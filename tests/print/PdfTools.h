@@ -3,7 +3,7 @@
 #include <string>
 
 // pdftotext -layout of one page (from 1), or of every page when page is 0,
-// with the "fi" and "fl" ligatures of the face spelt out.
+// as UTF-8.
 std::string PdfText(const std::string& pdf, int page = 0);
 // pdftotext -bbox: the words with their boxes, in points, as XHTML.
 std::string PdfWordBoxes(const std::string& pdf);

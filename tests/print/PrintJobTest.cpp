@@ -108,6 +108,20 @@ TEST(PrintJob, WritesTheListingUnderItsTitle) {
   }
 }
 
+// The page holds the stored characters: a reader gets "fi" and "fl" back as
+// two letters each, not as the face's ligature glyphs.
+TEST(PrintJob, PrintsEveryCharacterAsItsOwnGlyph) {
+  TJob job;
+  const std::string row = "Scroll,NotCentered,0 Pauses,fifty flat offices baffle";
+  job.Print({row}, "/home/op/signs/fliers.omx");
+  const std::string text = PdfText(job.pdf);
+  EXPECT_TRUE(Contains(text, row)) << text;
+  EXPECT_TRUE(Contains(text, "/home/op/signs/fliers.omx")) << text;
+  // No Latin ligature character (U+FB00 to U+FB06, in UTF-8 EF AC 80 to 86).
+  for (unsigned char last = 0x80; last <= 0x86; ++last)
+    EXPECT_FALSE(Contains(text, std::string("\xEF\xAC") + static_cast<char>(last))) << text;
+}
+
 TEST(PrintJob, TitleCarriesTheFilePath) {
   TJob job;
   job.Print({"Jump,Centered,0 Pauses,A"}, "/home/op/signs/shop.omx");
