@@ -75,6 +75,8 @@ TBEDlg::TBEDlg(QWidget* parent) : TModalDialog(parent) {
                  Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setFixedSize(574, 386);
   SetUpFonts();
+  ShowGlyph(OKBtn, QStyle::SP_DialogOkButton);
+  ShowGlyph(CancelBtn, QStyle::SP_DialogCancelButton);
 
   // The line-2 buttons share their captions with the line-1 buttons; their
   // access keys go to line 1 alone, so the captions keep the underline but
@@ -197,12 +199,6 @@ void TBEDlg::BitBtn11Click() { InsertMarker(Edit1, "|TIME|"); }
 void TBEDlg::BitBtn12Click() { InsertMarker(Edit2, "|TIME|"); }
 
 void TBEDlg::showEvent(QShowEvent* e) {
-  // The standard icons bring in the icon theme and the image readers, which
-  // the program's start does not need: they come with the first showing.
-  if (OKBtn->icon().isNull()) {
-    OKBtn->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    CancelBtn->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-  }
   TModalDialog::showEvent(e);
   if (e->spontaneous()) return;
   Guarded([this] { FormActivate(); });

@@ -58,6 +58,8 @@ class TAddressValidator : public QValidator {
 TComSetupDlg::TComSetupDlg(QWidget* parent) : TModalDialog(parent) {
   setupUi(this);
   SetFormFont(this, 11);
+  ShowGlyph(OKBtn, QStyle::SP_DialogOkButton);
+  ShowGlyph(CancelBtn, QStyle::SP_DialogCancelButton);
 
   RadioGroup1->SetItems({"Port 1", "Port 2", "Port 3", "Port 4", "Use IP"});
   RadioGroup2->SetItems({"300", "600", "1200", "2400", "4800", "9600", "19200"});

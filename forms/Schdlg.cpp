@@ -35,8 +35,8 @@ TSchedulerDlg::TSchedulerDlg(QWidget* parent) : TModalDialog(parent) {
 
   ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
   ListBox1->setSortingEnabled(false);
-  // "Done" is a Cancel button and shows the Cancel glyph, as every other one does.
-  CancelBtn->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+  // "Done" is a Cancel-kind button: it shows the Cancel glyph.
+  ShowGlyph(CancelBtn, QStyle::SP_DialogCancelButton);
   CancelBtn->setFocus();
 
   OpenDialog1.Filter = "Scheduling Messages|*.sct";

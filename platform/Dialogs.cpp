@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShowEvent>
 #include <stdexcept>
 
 namespace {
@@ -35,6 +36,17 @@ QString DefaultTitle() { return QCoreApplication::applicationName(); }
 TModalDialog::TModalDialog(QWidget* parent) : QDialog(parent) {
   KeepCentredOnScreen(this);
   PressAccessKeysAtOnce();
+}
+
+void TModalDialog::ShowGlyph(QAbstractButton* button, QStyle::StandardPixmap glyph) {
+  glyphs_.emplace_back(button, glyph);
+}
+
+void TModalDialog::showEvent(QShowEvent* e) {
+  for (const auto& [button, glyph] : glyphs_)
+    if (button) button->setIcon(style()->standardIcon(glyph));
+  glyphs_.clear();
+  QDialog::showEvent(e);
 }
 
 int ConfirmYesNoCancel(const std::string& text) {

@@ -1,9 +1,14 @@
 #pragma once
 // Message boxes, the modal-result convention and the default error handler.
+#include <QAbstractButton>
 #include <QDialog>
+#include <QPointer>
+#include <QStyle>
 #include <exception>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Modal results.
 constexpr int mrNone = 0;
@@ -21,6 +26,16 @@ class TModalDialog : public QDialog {
   explicit TModalDialog(QWidget* parent = nullptr);
   void reject() override { done(mrCancel); }
   void accept() override { done(mrOk); }
+
+ protected:
+  // Gives a bitmap button its glyph, from the first showing of the dialog on:
+  // a standard icon reads the icon theme and loads the image readers, which
+  // the program's start does not need for a dialog that is not up yet.
+  void ShowGlyph(QAbstractButton* button, QStyle::StandardPixmap glyph);
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  std::vector<std::pair<QPointer<QAbstractButton>, QStyle::StandardPixmap>> glyphs_;
 };
 
 enum class TMsgDlgType { Warning, Error, Information, Confirmation };

@@ -1,4 +1,6 @@
-// Every window that opens centred on the screen, frame counted.
+// How the windows open: those that open centred on the screen, frame counted,
+// and the glyphs of their bitmap buttons.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QScreen>
 #include <QTest>
@@ -6,6 +8,8 @@
 #include <functional>
 #include <ostream>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "ModalAnswer.h"
 #include "Ornblock.h"
@@ -103,5 +107,46 @@ TEST(Placement, CentredWindowsOpenCentredOnTheScreen) {
       EXPECT_EQ(second, want) << "each opening is centred again";
     else
       EXPECT_EQ(second.topLeft(), QPoint(0, 0)) << "kept where the user put it";
+  }
+}
+
+// A bitmap button of the OK or Cancel kind shows the platform's glyph of its
+// kind whenever its dialog is up (the glyph is looked up on the first showing).
+TEST(Glyphs, BitmapButtonsShowTheGlyphOfTheirKind) {
+  using TButtons = std::vector<std::pair<const char*, QStyle::StandardPixmap>>;
+  struct TForm {
+    const char* name;
+    std::function<std::unique_ptr<QWidget>()> make;
+    TOpen open;
+    TButtons buttons;
+  };
+  const TButtons okCancel = {{"OKBtn", QStyle::SP_DialogOkButton},
+                             {"CancelBtn", QStyle::SP_DialogCancelButton}};
+  const TForm forms[] = {
+      {"Communications Setup", [] { return std::make_unique<TComSetupDlg>(); }, OpenModal,
+       okCancel},
+      {"Block Editor", [] { return std::make_unique<TBEDlg>(); }, OpenModal, okCancel},
+      {"Scheduling Messages", [] { return std::make_unique<TSchedulerDlg>(); }, OpenScheduler,
+       {{"CancelBtn", QStyle::SP_DialogCancelButton}}},
+  };
+  for (const TForm& f : forms) {
+    SCOPED_TRACE(f.name);
+    std::unique_ptr<QWidget> w = f.make();
+    for (int opening = 0; opening < 2; ++opening) {
+      std::vector<QImage> shown;
+      f.open(w.get(), [&] {
+        for (const auto& [button, glyph] : f.buttons) {
+          auto* b = w->findChild<QAbstractButton*>(QString::fromLatin1(button));
+          shown.push_back(b ? b->icon().pixmap(16).toImage() : QImage());
+        }
+      });
+      ASSERT_EQ(shown.size(), f.buttons.size());
+      for (std::size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(f.buttons[i].first);
+        const QImage want = w->style()->standardIcon(f.buttons[i].second).pixmap(16).toImage();
+        ASSERT_FALSE(want.isNull());
+        EXPECT_EQ(shown[i], want);
+      }
+    }
   }
 }

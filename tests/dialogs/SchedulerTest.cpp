@@ -380,13 +380,6 @@ TEST_F(Scheduler, SendAllNowThatCannotSaveIsShownAndStaysOpen) {
   }
 }
 
-TEST_F(Scheduler, DoneShowsTheCancelGlyph) {
-  const QIcon cancel = dlg.style()->standardIcon(QStyle::SP_DialogCancelButton);
-  ASSERT_FALSE(cancel.isNull());
-  ASSERT_FALSE(dlg.CancelBtn->icon().isNull());
-  EXPECT_EQ(dlg.CancelBtn->icon().pixmap(16).toImage(), cancel.pixmap(16).toImage());
-}
-
 // No button is the default: Enter presses a focused button, as Space does, and
 // nothing when the focus is elsewhere.
 TEST_F(Scheduler, EnterPressesOnlyTheFocusedButton) {
