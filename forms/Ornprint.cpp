@@ -136,7 +136,8 @@ void PrintListing(QPrinter& printer, const QFont& listFont, const std::function<
   QPainter painter;
   if (!painter.begin(&printer)) {
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-      throw EPlatformError("Cannot create file " + printer.outputFileName().toLatin1().toStdString());
+      throw EPlatformError("Cannot create file " +
+                          QFile::encodeName(printer.outputFileName()).toStdString());
     throw EPlatformError("Printer selected is not valid");
   }
   painter.setFont(PrintFont(listFont));

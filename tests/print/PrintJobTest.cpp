@@ -160,7 +160,8 @@ TEST(PrintJob, EmptyListStartsNoJob) {
 
 TEST(PrintJob, UnwritableOutputIsAnError) {
   TJob job;
-  const std::string pdf = job.dir.File("missing/listing.pdf");
+  // The box shows the name as the file system names it, not folded into one byte a character.
+  const std::string pdf = job.dir.File("missing/Дом.pdf");
   job.printer.setOutputFileName(QString::fromStdString(pdf));
   try {
     job.Print({"Scroll,NotCentered,0 Pauses,Hi"}, "[new file]");
