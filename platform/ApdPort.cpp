@@ -54,6 +54,11 @@ std::size_t KernelQueued(qintptr fd) {
 // look again, first after AckFirstCheckUs (loopback and a local network
 // acknowledge within it), then ever later up to AckLastCheckUs.
 constexpr long AckFirstCheckUs = 50;
+
+// What the driver's drain reports through its wake-up descriptor; one drain
+// runs at a time, so the counter holds one of these.
+constexpr std::uint64_t DrainDone = 1;
+constexpr std::uint64_t DrainFailed = 2;
 constexpr long AckLastCheckUs = 1000;
 
 QHostAddress Resolve(const std::string& address) {
@@ -233,11 +238,14 @@ void TApdWinsockPort::StartDriverDrain() {
   }
   try {
     std::thread([tty, wake] {
-      while (tcdrain(tty) != 0 && errno == EINTR) {
+      int rc = 0;
+      while ((rc = tcdrain(tty)) != 0 && errno == EINTR) {
       }
       close(tty);
-      const std::uint64_t one = 1;
-      (void)!write(wake, &one, sizeof one);
+      // A drain the driver could not finish (the adapter is gone, say) is a
+      // failed link, not an empty queue.
+      const std::uint64_t outcome = rc == 0 ? DrainDone : DrainFailed;
+      (void)!write(wake, &outcome, sizeof outcome);
       close(wake);
     }).detach();
   } catch (const std::system_error&) {
@@ -249,9 +257,10 @@ void TApdWinsockPort::StartDriverDrain() {
 }
 
 void TApdWinsockPort::DriverDrainEnded() {
-  std::uint64_t count = 0;
-  (void)!read(drainWake_, &count, sizeof count);
+  std::uint64_t outcome = 0;
+  if (read(drainWake_, &outcome, sizeof outcome) != sizeof outcome) return;
   drainRunning_ = false;
+  if (outcome != DrainDone) failed_ = true;
   // Bytes written while that drain ran need one of their own.
   if (drainStale_ && serial_ && serial_->bytesToWrite() == 0) StartDriverDrain();
 }
@@ -267,6 +276,10 @@ void TApdWinsockPort::CloseDrainWake() {
 
 void TApdWinsockPort::Close() {
   if (serial_) {
+    // A drain still under way here means a wait gave up on it: what the
+    // driver still holds is dropped, which also ends the drain's thread
+    // instead of leaving it, and the device, held by a stuck adapter.
+    if (drainRunning_ && serial_->handle() >= 0) tcflush(static_cast<int>(serial_->handle()), TCOFLUSH);
     serial_->disconnect(this);
     serial_->close();
     delete serial_;

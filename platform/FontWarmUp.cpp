@@ -2,7 +2,16 @@
 
 #include <fontconfig/fontconfig.h>
 
-TFontWarmUp::TFontWarmUp() : thread_([] { FcInit(); }) {}
+#include <system_error>
+
+TFontWarmUp::TFontWarmUp() {
+  // Without a thread to spare, Qt reads the configuration itself when it
+  // needs it, a little later.
+  try {
+    thread_ = std::thread([] { FcInit(); });
+  } catch (const std::system_error&) {
+  }
+}
 
 TFontWarmUp::~TFontWarmUp() { Wait(); }
 

@@ -282,7 +282,8 @@ TEST(FileIO, ReadsOnlyARegularFileAndNeverWaits) {
   const pid_t writer = fork();
   ASSERT_GE(writer, 0);
   if (writer == 0) {
-    const int fd = open(fifo.c_str(), O_WRONLY);
+    // Read-write: Linux opens a pipe so at once, and the pipe then has a writer.
+    const int fd = open(fifo.c_str(), O_RDWR);
     sleep(5);
     close(fd);
     _exit(0);

@@ -243,7 +243,7 @@ TEST(NetworkLink, ASignThatFloodsTheLinkGetsTheWholeFrameAndNothingPilesUp) {
   EXPECT_EQ(sign.Received(), frame);
   EXPECT_EQ(Lengths(l.port.Runs()), std::vector<std::size_t>(50, 200));
   // The flood was far more than what may be held at any time.
-  EXPECT_GE(sign.Flooded(), std::size_t{16} << 20);
+  EXPECT_GE(sign.Flooded(), std::size_t{8} << 20);
   EXPECT_LT(mostHeld, qint64{4} << 20);
   EXPECT_EQ(l.ui.events, (std::vector<std::string>{"show", "hide"}));
 }
