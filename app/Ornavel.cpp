@@ -2,9 +2,8 @@
 // kept until the main window has been closed.
 #include <QApplication>
 
+#include "AccessKeys.h"
 #include "FileIO.h"
-#include "FirstFrame.h"
-#include "FontWarmUp.h"
 #include "Fonts.h"
 #include "Ornmain.h"
 
@@ -19,20 +18,11 @@ int ProgramMain(char* programName) {
   // makes the default title of the error boxes from it.
   int argc = 1;
   char* argv[] = {programName, nullptr};
-  // The font configuration is read while the display connection is made;
-  // the first font set needs it.
-  TFontWarmUp fontWarmUp;
   QApplication app(argc, argv);
-  fontWarmUp.Wait();
   InstallFontSubstitutions();
+  PressAccessKeysAtOnce();
 
-  // The main window is on the screen while the dialogs are made. Every
-  // command starts from input, and no input is delivered before the event
-  // loop runs, by which time all eight windows exist.
-  CreateMainForm();
-  Form1->show();
-  DrawFirstFrame(*Form1, FirstFrameBoundMs);
-  CreateOtherForms();
+  StartForms(FirstFrameBoundMs);
   const int result = app.exec();
 
   DestroyForms();

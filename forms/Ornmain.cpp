@@ -12,6 +12,7 @@
 #include <ctime>
 
 #include "Dialogs.h"
+#include "FirstFrame.h"
 #include "Frames.h"
 #include "ListView.h"
 #include "MessageFile.h"
@@ -481,12 +482,7 @@ void TForm1::Scheduler1Click(QObject*) {
 
 // ---- The windows of the program ------------------------------------------------
 
-void CreateForms() {
-  CreateMainForm();
-  CreateOtherForms();
-}
-
-void CreateMainForm() { Form1 = new TForm1; }
+namespace {
 
 void CreateOtherForms() {
   BEDlg = new TBEDlg;
@@ -496,6 +492,23 @@ void CreateOtherForms() {
   AskScroll = new TAskScroll;
   AskFlash = new TAskFlash;
   SchedulerDlg = new TSchedulerDlg;
+}
+
+}  // namespace
+
+void CreateForms() {
+  Form1 = new TForm1;
+  CreateOtherForms();
+}
+
+void StartForms(int firstFrameBoundMs) {
+  Form1 = new TForm1;
+  Form1->show();
+  // The user sees the main window while the dialogs are made. Every command
+  // starts from input, and no input is delivered before the event loop runs,
+  // by which time all eight windows exist.
+  DrawFirstFrame(*Form1, firstFrameBoundMs);
+  CreateOtherForms();
 }
 
 namespace {

@@ -166,9 +166,9 @@ extern TForm1* Form1;
 // program needs: the main window first and complete (settings loaded, port
 // configured) before any other exists.
 void CreateForms();
-// The same in two steps, for a caller that shows the main window in between:
-// the main window, then the other seven.
-void CreateMainForm();
-void CreateOtherForms();
+// The program's start: the main window is made, shown and drawn first, then
+// the other seven (each in the same order as CreateForms); no input is handled
+// meanwhile. Waits at most `firstFrameBoundMs` for the first frame.
+void StartForms(int firstFrameBoundMs);
 // Frees them again, the main window last (which frees the shared objects).
 void DestroyForms();

@@ -1,6 +1,5 @@
 #include "Dialogs.h"
 
-#include "AccessKeys.h"
 #include "Placement.h"
 
 #include <QAbstractButton>
@@ -35,7 +34,6 @@ QString DefaultTitle() { return QCoreApplication::applicationName(); }
 
 TModalDialog::TModalDialog(QWidget* parent) : QDialog(parent) {
   KeepCentredOnScreen(this);
-  PressAccessKeysAtOnce();
 }
 
 void TModalDialog::ShowGlyph(QAbstractButton* button, QStyle::StandardPixmap glyph) {

@@ -19,7 +19,7 @@ constexpr int mrNo = 7;
 
 // A dialog whose Cancel, Esc and close button all give mrCancel and whose OK
 // gives mrOk (QDialog's own Rejected is 0). Every such dialog opens centred on
-// the screen, and its access keys act at once.
+// the screen.
 class TModalDialog : public QDialog {
   Q_OBJECT
  public:
