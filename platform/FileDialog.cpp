@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QStringList>
 #include <utility>
 
@@ -37,6 +39,30 @@ QMessageBox::StandardButton Ask(QWidget* parent, QMessageBox::Icon icon, const Q
   box.setDefaultButton(byDefault);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
+
+// Tells a listed file's icon and type from its name and its kind alone. Qt's
+// own provider reads a file whose name does not tell its type, on the GUI
+// thread, and some files never end a read (a kernel log under /proc, a pipe):
+// the dialog would hang the program while it draws its list.
+class TNameOnlyIconProvider : public QFileIconProvider {
+ public:
+  using QFileIconProvider::icon;
+  QIcon icon(const QFileInfo& info) const override {
+    return icon(info.isRoot() ? Drive : info.isDir() ? Folder : File);
+  }
+  QString type(const QFileInfo& info) const override {
+    // Qt names a folder, a drive or a link from its kind, without reading it.
+    if (!info.isFile()) return QFileIconProvider::type(info);
+    const QList<QMimeType> byName = mimes_.mimeTypesForFileName(info.fileName());
+    const QMimeType mime = byName.isEmpty()
+                               ? mimes_.mimeTypeForName(QStringLiteral("application/octet-stream"))
+                               : byName.first();
+    return mime.comment().isEmpty() ? mime.name() : mime.comment();
+  }
+
+ private:
+  QMimeDatabase mimes_;
+};
 
 // Asks the questions the options call for before a name is taken; a "No"
 // keeps the dialog open so that another name can be chosen.
@@ -91,9 +117,13 @@ TFileDialog::TFileDialog(TKind kind, std::string objectName)
     : kind_(kind), objectName_(std::move(objectName)) {}
 
 bool TFileDialog::Execute(QWidget* parent) {
+  TNameOnlyIconProvider icons;  // outlives the dialog, whose model uses it
   TAskingFileDialog dlg(parent, *this);
   dlg.setObjectName(QString::fromLatin1(objectName_));
   dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+  // Set after the option: where the desktop has a dialog of its own, Qt builds
+  // the model that takes the provider only once that one is ruled out.
+  dlg.setIconProvider(&icons);
   // Our own question replaces Qt's, so both kinds ask in the same words.
   dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
   dlg.setAcceptMode(kind_ == Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

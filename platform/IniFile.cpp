@@ -132,6 +132,9 @@ std::string Unquoted(const std::string& value) {
   return value;
 }
 
+// Only the line ends count: the settings file keeps every other byte, NUL too,
+// as it is. The edit boxes refuse a NUL as well (BreaksAStoredLine), since a
+// box's text may go on to a message file or a frame, which end at one.
 bool SplitsALine(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
 
 bool ParseInteger(const std::string& text, int& out) {
