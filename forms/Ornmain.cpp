@@ -3,7 +3,9 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
@@ -38,6 +40,55 @@ std::string Bytes(const QString& s) {
   const QByteArray b = s.toLatin1();
   return std::string(b.constData(), static_cast<std::size_t>(b.size()));
 }
+
+// The letters a caption marks with "&", in order ("&&" is an ampersand).
+QString MarkedLetters(const QString& caption) {
+  QString letters;
+  for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != u'&') continue;
+    ++i;
+    if (caption[i] != u'&') letters += caption[i].toUpper();
+  }
+  return letters;
+}
+
+// A Qt menu takes only the first letter a caption marks for its access key;
+// "&Print S&etup..." marks two. This answers the later ones, for a letter that
+// no entry of the menu has first (those stay Qt's) and one entry marks: the
+// entry is made current and chosen as Enter chooses it, so the menus close
+// and the command runs as for any access key.
+class TLaterAccessKeys : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    auto* menu = qobject_cast<QMenu*>(watched);
+    if (!menu || e->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(e);
+    // The keys Qt's own search in an open menu takes.
+    const Qt::KeyboardModifiers mods = key->modifiers();
+    if ((mods != Qt::NoModifier && mods != Qt::AltModifier && mods != Qt::ShiftModifier) ||
+        key->text().size() != 1)
+      return false;
+    const QChar letter = key->text()[0].toUpper();
+    QAction* found = nullptr;
+    for (QAction* action : menu->actions()) {
+      if (!action->isVisible() || action->isSeparator()) continue;
+      const QString letters = MarkedLetters(action->text());
+      if (letters.isEmpty()) continue;
+      if (letters[0] == letter) return false;
+      if (letters.indexOf(letter, 1) < 0) continue;
+      if (found) return false;
+      found = action;
+    }
+    if (!found || !found->isEnabled()) return false;
+    menu->setActiveAction(found);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(menu, &enter);
+    return true;
+  }
+};
 
 constexpr const char* MessageFileFilter = "Ornavel Message Files|*.omx";
 constexpr const char* MessageFileExt = "omx";
@@ -89,6 +140,9 @@ TForm1::TForm1(QWidget* parent)
       },
       ListBox1));
   ListBox1->viewport()->installEventFilter(this);
+
+  auto* laterKeys = new TLaterAccessKeys(this);
+  for (QMenu* menu : {File1, Edit1, Send1}) menu->installEventFilter(laterKeys);
 
   WireActions();
   // At log-off or shut-down the session manager asks whether the program may

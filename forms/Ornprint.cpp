@@ -148,13 +148,31 @@ void PrintListing(QPrinter& printer, const QFont& listFont, const std::function<
     throw EPlatformError("Printing failed");
 }
 
+namespace {
+
+// Qt's dialog on a CUPS system shows its "Print range" box whatever the
+// options say, for the server to pick the pages: a range from and to, a list
+// of pages, odd or even pages. The listing always prints whole, so the box
+// goes. Qt shows it again each time the dialog is shown; it is hidden after.
+class TWholeListingPrintDialog : public QPrintDialog {
+ public:
+  using QPrintDialog::QPrintDialog;
+  void setVisible(bool visible) override {
+    QPrintDialog::setVisible(visible);
+    if (!visible) return;
+    if (auto* range = findChild<QWidget*>(QStringLiteral("gbPrintRange"))) range->hide();
+  }
+};
+
+}  // namespace
+
 bool TPrintDialog::Execute(QWidget* parent, QPrinter& printer) {
   if (QPrinterInfo::defaultPrinter().isNull()) {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Print"),
                     QStringLiteral("No default printer is set up."), QMessageBox::Ok, parent);
     box.exec();
   }
-  QPrintDialog dialog(&printer, parent);
+  TWholeListingPrintDialog dialog(&printer, parent);
   dialog.setObjectName(QStringLiteral("PrintDialog1"));
   QAbstractPrintDialog::PrintDialogOptions options =
       QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize;

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QKeySequence>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
@@ -229,6 +230,52 @@ TEST_F(MainWindowTest, MenuHasEveryEntryWithItsCaptionAndShortcut) {
   EXPECT_EQ(Form1->Scheduler1->text(), "S&cheduler");
   EXPECT_EQ(Form1->Scheduler1->menu(), nullptr);
   EXPECT_TRUE(Form1->Scheduler1->shortcut().isEmpty());
+}
+
+// The File menu opened from the keyboard, with the keys a user types there.
+QMenu* OpenFileMenu() {
+  Form1->activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(Form1));
+  QTest::keyClick(Form1, Qt::Key_F, Qt::AltModifier);
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  EXPECT_EQ(menu, Form1->File1);
+  return menu;
+}
+
+// "e", the second access key of "&Print S&etup...", starts Print Setup as an
+// access key does: the menu closes, then the command runs.
+TEST_F(MainWindowTest, SecondAccessKeyOfPrintSetupStartsIt) {
+  Start();
+  for (Qt::KeyboardModifier shift : {Qt::NoModifier, Qt::ShiftModifier}) {
+    SCOPED_TRACE(shift == Qt::ShiftModifier ? "E" : "e");
+    QMenu* menu = OpenFileMenu();
+    ASSERT_TRUE(menu);
+    WithModals([&] { QTest::keyClick(menu, Qt::Key_E, shift); },
+               {[](QWidget* w) {
+                 EXPECT_EQ(w->objectName(), "PrinterSetupDialog1");
+                 EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+                 ClickButton(w, "Cancel");
+               }});
+    EXPECT_FALSE(menu->isVisible());
+  }
+}
+
+// "p" belongs to Print and Print Setup both: it only moves between them, and
+// neither command starts.
+TEST_F(MainWindowTest, SharedAccessKeyOfPrintAndPrintSetupOnlyMoves) {
+  Start();
+  QMenu* menu = OpenFileMenu();
+  ASSERT_TRUE(menu);
+  WithModals(
+      [&] {
+        for (QAction* next : {Form1->Print1, Form1->PrintSetup1, Form1->Print1}) {
+          QTest::keyClick(menu, Qt::Key_P);
+          EXPECT_EQ(menu->activeAction(), next) << next->text().toStdString();
+        }
+      },
+      {});
+  EXPECT_TRUE(menu->isVisible());
+  QTest::keyClick(menu, Qt::Key_Escape);
 }
 
 // Each shortcut, pressed in the main window, opens its command's first

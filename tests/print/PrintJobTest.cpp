@@ -263,6 +263,40 @@ TEST(PrintDialog, OffersPrinterChoiceWithoutRangeOrSelection) {
   EXPECT_TRUE(Contains(PdfText(job.pdf), "Scroll,NotCentered,0 Pauses,Hi"));
 }
 
+// Qt's dialog brings its own page choices (a range from and to, a list of
+// pages, odd or even pages, the selection, the current page); none of them may
+// be open to the user once the options are shown, while the printer and its
+// copies stay to be chosen.
+TEST(PrintDialog, LeavesNoPageRangeSelectionOrCurrentPageToChoose) {
+  TJob job;
+  TPrintDialog dialog;
+  std::vector<std::function<void(QWidget*)>> answers;
+  if (WarnsFirst()) answers.push_back(AnswerWarning);
+  answers.push_back([](QWidget* modal) {
+    ClickButton(modal, "&Options >>");
+    // The options are laid out and shown now; a control that can be chosen
+    // is one shown and enabled.
+    const auto choosable = [](const QWidget* w) { return w->isVisible() && w->isEnabled(); };
+    ASSERT_NE(modal->findChild<QRadioButton*>(QStringLiteral("printRange")), nullptr)
+        << "Qt's page range control is not where it was";
+    for (const char* name : {"printRange", "from", "to", "pagesRadioButton", "pagesLineEdit",
+                             "pageSetCombo", "printSelection", "printCurrentPage"})
+      for (const QWidget* w : modal->findChildren<QWidget*>(QString::fromLatin1(name)))
+        EXPECT_FALSE(choosable(w)) << name;
+    const auto* printers = modal->findChild<QComboBox*>(QStringLiteral("printers"));
+    const auto* copies = modal->findChild<QWidget*>(QStringLiteral("copies"));
+    ASSERT_TRUE(printers && copies);
+    EXPECT_TRUE(choosable(printers));
+    EXPECT_TRUE(choosable(copies));
+    ClickButton(modal, "Cancel");
+  });
+  // Twice: the dialog lays its controls out afresh at each showing.
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    WithModals([&] { dialog.Execute(nullptr, job.printer); }, answers);
+  }
+}
+
 TEST(PrinterSetupDialog, ChoicesStayInThePrinterForTheJob) {
   TJob job;
   job.printer.setPageSize(QPageSize(QPageSize::A4));
