@@ -1,6 +1,7 @@
 #include "Orncomm.h"
 
 #include "Dialogs.h"
+#include "Fonts.h"
 
 #include <QRadioButton>
 #include <QShowEvent>
@@ -58,6 +59,7 @@ class TAddressValidator : public QValidator {
 TComSetupDlg::TComSetupDlg(QWidget* parent) : TModalDialog(parent) {
   setupUi(this);
   SetFormFont(this, 11);
+  FitLabel(Label1, Edit1->x());  // "IP Addr:" ends before its box
   ShowGlyph(OKBtn, QStyle::SP_DialogOkButton);
   ShowGlyph(CancelBtn, QStyle::SP_DialogCancelButton);
 

@@ -1,6 +1,7 @@
 #include "Schdlg.h"
 
 #include "Dialogs.h"
+#include "Fonts.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -19,6 +20,10 @@ TSchedulerDlg* SchedulerDlg = nullptr;
 TSchedulerDlg::TSchedulerDlg(QWidget* parent) : TModalDialog(parent) {
   setupUi(this);
   SetFormFont(this, 11);
+  // The captions end before the boxes they name.
+  FitLabel(Label3, SpinEdit1->x());
+  FitLabel(Label7, SpinEdit5->x());
+  FitLabel(Label8, SpinEdit6->x());
 
   struct {
     TSpinEdit* edit;

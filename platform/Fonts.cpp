@@ -1,6 +1,8 @@
 #include "Fonts.h"
 
 #include <QFont>
+#include <QFontMetrics>
+#include <QLabel>
 
 void InstallFontSubstitutions() {
   // The form resources name Windows faces; DejaVu has close metrics and is
@@ -8,4 +10,14 @@ void InstallFontSubstitutions() {
   QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"));
   QFont::insertSubstitution(QStringLiteral("System"), QStringLiteral("DejaVu Sans"));
   QFont::insertSubstitution(QStringLiteral("Terminal"), QStringLiteral("DejaVu Sans Mono"));
+}
+
+void FitLabel(QLabel* label, int right) {
+  if (label->x() + label->width() > right) label->resize(right - label->x(), label->height());
+  QFont f = label->font();
+  for (qreal spacing = 0; spacing >= -1.0; spacing -= 0.1) {
+    f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    if (QFontMetrics(f).horizontalAdvance(label->text()) <= label->contentsRect().width()) break;
+  }
+  label->setFont(f);
 }

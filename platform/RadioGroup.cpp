@@ -1,11 +1,38 @@
 #include "RadioGroup.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QFontMetrics>
+#include <QProxyStyle>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QStyleFactory>
+#include <algorithm>
 
-TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent), group_(new QButtonGroup(this)) {
+namespace {
+
+// The forms were drawn for radio circles of 13 pixels; a style that draws them
+// larger makes the circles of neighbouring rows touch at the forms' pitch.
+class TFormRadioStyle : public QProxyStyle {
+ public:
+  // Built on a style of the application's own kind, so that the buttons look
+  // like every other control.
+  TFormRadioStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
+  int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                  const QWidget* widget) const override {
+    constexpr int FormRadioIndicator = 13;
+    if (metric == PM_ExclusiveIndicatorWidth || metric == PM_ExclusiveIndicatorHeight)
+      return std::min(FormRadioIndicator, QProxyStyle::pixelMetric(metric, option, widget));
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+};
+
+}  // namespace
+
+TRadioGroup::TRadioGroup(QWidget* parent)
+    : QGroupBox(parent), group_(new QButtonGroup(this)), buttonStyle_(new TFormRadioStyle) {
+  buttonStyle_->setParent(this);
   group_->setExclusive(true);
   connect(group_, &QButtonGroup::idClicked, this, [this](int id) { emit Click(id); });
   connect(group_, &QButtonGroup::idToggled, this, [this](int, bool) { UpdateTabStop(); });
@@ -21,6 +48,7 @@ void TRadioGroup::SetItems(const QStringList& items) {
   for (int i = 0; i < items_.size(); ++i) {
     auto* b = new QRadioButton(items_[i], this);
     b->setObjectName(objectName() + "_" + QString::number(i));
+    b->setStyle(buttonStyle_);
     group_->addButton(b, i);
     buttons_.push_back(b);
     b->show();
@@ -73,16 +101,19 @@ void TRadioGroup::Layout() {
   const int n = static_cast<int>(buttons_.size());
   if (n == 0) return;
   const int rows = (n + columns_ - 1) / columns_;
+  // The rows keep the pitch the forms give them, from the group's height and
+  // the caption's; they start inside the frame, below the caption as the style
+  // draws it, and the last is cut to end inside the frame too.
   const QFontMetrics fm(font());
-  const int top = fm.height() + 2;       // below the caption
+  const int pitch = (height() - fm.height() - 6) / rows;
+  const QRect inside = contentsRect();
   const int left = 8;
-  const int usableH = height() - top - 4;
-  const int rowH = rows > 0 ? usableH / rows : usableH;
   const int colW = (width() - 2 * left) / columns_;
   for (int i = 0; i < n; ++i) {
     const int col = i / rows;
     const int row = i % rows;
-    buttons_[i]->setGeometry(left + col * colW, top + row * rowH, colW - 2,
-                             rowH < fm.height() + 4 ? fm.height() + 4 : rowH);
+    const int top = inside.top() + row * pitch;
+    buttons_[i]->setGeometry(left + col * colW, top, colW - 2,
+                             std::max(0, std::min(pitch, inside.bottom() + 1 - top)));
   }
 }
