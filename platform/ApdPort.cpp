@@ -54,12 +54,12 @@ std::size_t KernelQueued(qintptr fd) {
 // look again, first after AckFirstCheckUs (loopback and a local network
 // acknowledge within it), then ever later up to AckLastCheckUs.
 constexpr long AckFirstCheckUs = 50;
+constexpr long AckLastCheckUs = 1000;
 
 // What the driver's drain reports through its wake-up descriptor; one drain
 // runs at a time, so the counter holds one of these.
 constexpr std::uint64_t DrainDone = 1;
 constexpr std::uint64_t DrainFailed = 2;
-constexpr long AckLastCheckUs = 1000;
 
 QHostAddress Resolve(const std::string& address) {
   const QString name = QString::fromLatin1(address);
@@ -142,41 +142,46 @@ void TApdWinsockPort::Open() {
   if (open_) return;
   failed_ = false;
   queued_.clear();
+  if (layer_ == dlWinsock)
+    OpenNetwork();
+  else
+    OpenSerial();
+}
 
-  if (layer_ == dlWinsock) {
-    if (address_.empty()) throw EPortError("No address to connect to");
-    const QHostAddress host = Resolve(address_);
-    socket_ = new QTcpSocket(this);
-    // errorOccurred can come twice for one failure (and once more from the
-    // close that follows); the first one counts.
-    connect(socket_, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
-      Guarded([this] { failed_ = true; });
+void TApdWinsockPort::OpenNetwork() {
+  if (address_.empty()) throw EPortError("No address to connect to");
+  const QHostAddress host = Resolve(address_);
+  socket_ = new QTcpSocket(this);
+  // errorOccurred can come twice for one failure (and once more from the
+  // close that follows); the first one counts.
+  connect(socket_, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
+    Guarded([this] { failed_ = true; });
+  });
+  connect(socket_, &QAbstractSocket::connected, this, [this] { Guarded([this] { Flush(); }); });
+  // Whatever the peer sends (an echo, a converter's chatter) is dropped as
+  // it comes, so it cannot pile up in memory. Capping Qt's read buffer
+  // instead would leave it in the kernel, and unread bytes at close make
+  // the kernel reset the connection.
+  connect(socket_, &QIODevice::readyRead, this, [this] {
+    Guarded([this] { socket_->skip(socket_->bytesAvailable()); });
+  });
+  // Each write to the kernel starts the looks for its acknowledgement afresh.
+  ackCheckUs_ = AckFirstCheckUs;
+  connect(socket_, &QIODevice::bytesWritten, this, [this] { ackCheckUs_ = AckFirstCheckUs; });
+  ackTimer_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+  if (ackTimer_ >= 0) {
+    ackNotifier_ = new QSocketNotifier(ackTimer_, QSocketNotifier::Read, this);
+    connect(ackNotifier_, &QSocketNotifier::activated, this, [this] {
+      std::uint64_t expired = 0;
+      (void)!read(ackTimer_, &expired, sizeof expired);
+      ackArmed_ = false;
     });
-    connect(socket_, &QAbstractSocket::connected, this, [this] { Guarded([this] { Flush(); }); });
-    // Whatever the peer sends (an echo, a converter's chatter) is dropped as
-    // it comes, so it cannot pile up in memory. Capping Qt's read buffer
-    // instead would leave it in the kernel, and unread bytes at close make
-    // the kernel reset the connection.
-    connect(socket_, &QIODevice::readyRead, this, [this] {
-      Guarded([this] { socket_->skip(socket_->bytesAvailable()); });
-    });
-    // Each write to the kernel starts the looks for its acknowledgement afresh.
-    ackCheckUs_ = AckFirstCheckUs;
-    connect(socket_, &QIODevice::bytesWritten, this, [this] { ackCheckUs_ = AckFirstCheckUs; });
-    ackTimer_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-    if (ackTimer_ >= 0) {
-      ackNotifier_ = new QSocketNotifier(ackTimer_, QSocketNotifier::Read, this);
-      connect(ackNotifier_, &QSocketNotifier::activated, this, [this] {
-        std::uint64_t expired = 0;
-        (void)!read(ackTimer_, &expired, sizeof expired);
-        ackArmed_ = false;
-      });
-    }
-    open_ = true;
-    socket_->connectToHost(host, static_cast<quint16>(ServicePort(service_)));
-    return;
   }
+  open_ = true;
+  socket_->connectToHost(host, static_cast<quint16>(ServicePort(service_)));
+}
 
+void TApdWinsockPort::OpenSerial() {
   const std::string device = SerialDeviceFor(comNumber_);
   if (device.empty()) throw EPortError("Serial port " + std::to_string(comNumber_) + " does not exist");
   auto* serial = new QSerialPort(this);

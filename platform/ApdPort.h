@@ -44,6 +44,8 @@ class TApdWinsockPort : public QObject, public TPort {
   static int ServicePort(const std::string& service);
 
  private:
+  void OpenNetwork();
+  void OpenSerial();
   std::size_t BytesQueued() const;  // ours, Qt's and the kernel's
   void Flush();
   void StartDriverDrain();
