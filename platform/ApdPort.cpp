@@ -349,11 +349,16 @@ std::size_t TApdWinsockPort::OutputPending() const {
   // Until the driver's drain has ended, something is still on its way out
   // even when the queue reads empty (a FIFO the queue does not count).
   if (serial_ && (drainStale_ || drainRunning_)) return std::max<std::size_t>(1, n);
-  if (socket_ && n > 0 && queued_.isEmpty() && socket_->bytesToWrite() == 0) ArmAckCheck();
   return n;
 }
 
-void TApdWinsockPort::ArmAckCheck() const {
+// The serial drain's end comes through its own wake-up descriptor; only the
+// network needs a wake-up here, while the kernel alone holds bytes.
+void TApdWinsockPort::WatchDrain() {
+  if (socket_ && queued_.isEmpty() && socket_->bytesToWrite() == 0 && BytesQueued() > 0) ArmAckCheck();
+}
+
+void TApdWinsockPort::ArmAckCheck() {
   if (ackTimer_ < 0 || ackArmed_) return;
   itimerspec when{};
   when.it_value.tv_nsec = ackCheckUs_ * 1000;

@@ -35,6 +35,7 @@ class TApdWinsockPort : public QObject, public TPort {
   bool IsOpen() const override;
   void QueueOutputByte(std::uint8_t b) override;
   std::size_t OutputPending() const override;
+  void WatchDrain() override;
   bool LinkFailed() const override;
 
   // The device file serial port `number` stands for (the settings file's
@@ -51,7 +52,7 @@ class TApdWinsockPort : public QObject, public TPort {
   void StartDriverDrain();
   void DriverDrainEnded();
   void CloseDrainWake();
-  void ArmAckCheck() const;
+  void ArmAckCheck();
 
   TDeviceLayer layer_ = dlWin32;
   std::string address_;
@@ -77,6 +78,6 @@ class TApdWinsockPort : public QObject, public TPort {
   // timers count whole milliseconds) wakes the waits.
   int ackTimer_ = -1;
   QSocketNotifier* ackNotifier_ = nullptr;
-  mutable bool ackArmed_ = false;
-  mutable long ackCheckUs_ = 0;
+  bool ackArmed_ = false;
+  long ackCheckUs_ = 0;
 };
