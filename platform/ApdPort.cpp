@@ -21,6 +21,7 @@
 #include <cstring>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "Dialogs.h"
 #include "Errors.h"
@@ -91,7 +92,10 @@ QHostAddress Resolve(const std::string& address) {
 
 }  // namespace
 
-TApdWinsockPort::TApdWinsockPort(QObject* parent) : QObject(parent) {}
+TApdWinsockPort::TApdWinsockPort(QObject* parent)
+    : QObject(parent), driver_{::tcdrain, [](int fd) { return tcflush(fd, TCOFLUSH); }} {}
+
+void TApdWinsockPort::SetDriverCalls(TDriverCalls calls) { driver_ = std::move(calls); }
 
 TApdWinsockPort::~TApdWinsockPort() { Close(); }
 
@@ -242,9 +246,9 @@ void TApdWinsockPort::StartDriverDrain() {
     return;  // no descriptor to spare: the queue's own count has to do
   }
   try {
-    std::thread([tty, wake] {
+    std::thread([tty, wake, drain = driver_.drain] {
       int rc = 0;
-      while ((rc = tcdrain(tty)) != 0 && errno == EINTR) {
+      while ((rc = drain(tty)) != 0 && errno == EINTR) {
       }
       close(tty);
       // A drain the driver could not finish (the adapter is gone, say) is a
@@ -284,7 +288,7 @@ void TApdWinsockPort::Close() {
     // A drain still under way here means a wait gave up on it: what the
     // driver still holds is dropped, which also ends the drain's thread
     // instead of leaving it, and the device, held by a stuck adapter.
-    if (drainRunning_ && serial_->handle() >= 0) tcflush(static_cast<int>(serial_->handle()), TCOFLUSH);
+    if (drainRunning_ && serial_->handle() >= 0) driver_.dropOutput(static_cast<int>(serial_->handle()));
     serial_->disconnect(this);
     serial_->close();
     delete serial_;

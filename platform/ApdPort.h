@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QByteArray>
+#include <functional>
 
 #include "Port.h"
 
@@ -44,6 +45,16 @@ class TApdWinsockPort : public QObject, public TPort {
   // TCP port of a service name ("telnet" -> 23; 23 when unknown).
   static int ServicePort(const std::string& service);
 
+  // The serial driver's calls on the device's descriptor: its drain (made on
+  // the helper thread) and the drop of its output queue. Replaceable for the
+  // tests: a pseudo-terminal's drain returns at once, where a UART's can block
+  // or fail. Each returns 0, or -1 with errno set.
+  struct TDriverCalls {
+    std::function<int(int fd)> drain;
+    std::function<int(int fd)> dropOutput;
+  };
+  void SetDriverCalls(TDriverCalls calls);
+
  private:
   void OpenNetwork();
   void OpenSerial();
@@ -68,6 +79,7 @@ class TApdWinsockPort : public QObject, public TPort {
 
   // Serial: the driver's own drain (tcdrain) runs on a helper thread, which
   // signals its end through an eventfd watched from the event loop.
+  TDriverCalls driver_;
   int drainWake_ = -1;
   QSocketNotifier* drainNotifier_ = nullptr;
   bool drainRunning_ = false;
