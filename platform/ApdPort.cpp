@@ -21,6 +21,7 @@
 #include <cstring>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "Dialogs.h"
 #include "Errors.h"
@@ -54,12 +55,12 @@ std::size_t KernelQueued(qintptr fd) {
 // look again, first after AckFirstCheckUs (loopback and a local network
 // acknowledge within it), then ever later up to AckLastCheckUs.
 constexpr long AckFirstCheckUs = 50;
+constexpr long AckLastCheckUs = 1000;
 
 // What the driver's drain reports through its wake-up descriptor; one drain
 // runs at a time, so the counter holds one of these.
 constexpr std::uint64_t DrainDone = 1;
 constexpr std::uint64_t DrainFailed = 2;
-constexpr long AckLastCheckUs = 1000;
 
 QHostAddress Resolve(const std::string& address) {
   const QString name = QString::fromLatin1(address);
@@ -91,7 +92,10 @@ QHostAddress Resolve(const std::string& address) {
 
 }  // namespace
 
-TApdWinsockPort::TApdWinsockPort(QObject* parent) : QObject(parent) {}
+TApdWinsockPort::TApdWinsockPort(QObject* parent)
+    : QObject(parent), driver_{::tcdrain, [](int fd) { return tcflush(fd, TCOFLUSH); }} {}
+
+void TApdWinsockPort::SetDriverCalls(TDriverCalls calls) { driver_ = std::move(calls); }
 
 TApdWinsockPort::~TApdWinsockPort() { Close(); }
 
@@ -142,41 +146,46 @@ void TApdWinsockPort::Open() {
   if (open_) return;
   failed_ = false;
   queued_.clear();
+  if (layer_ == dlWinsock)
+    OpenNetwork();
+  else
+    OpenSerial();
+}
 
-  if (layer_ == dlWinsock) {
-    if (address_.empty()) throw EPortError("No address to connect to");
-    const QHostAddress host = Resolve(address_);
-    socket_ = new QTcpSocket(this);
-    // errorOccurred can come twice for one failure (and once more from the
-    // close that follows); the first one counts.
-    connect(socket_, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
-      Guarded([this] { failed_ = true; });
+void TApdWinsockPort::OpenNetwork() {
+  if (address_.empty()) throw EPortError("No address to connect to");
+  const QHostAddress host = Resolve(address_);
+  socket_ = new QTcpSocket(this);
+  // errorOccurred can come twice for one failure (and once more from the
+  // close that follows); the first one counts.
+  connect(socket_, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
+    Guarded([this] { failed_ = true; });
+  });
+  connect(socket_, &QAbstractSocket::connected, this, [this] { Guarded([this] { Flush(); }); });
+  // Whatever the peer sends (an echo, a converter's chatter) is dropped as
+  // it comes, so it cannot pile up in memory. Capping Qt's read buffer
+  // instead would leave it in the kernel, and unread bytes at close make
+  // the kernel reset the connection.
+  connect(socket_, &QIODevice::readyRead, this, [this] {
+    Guarded([this] { socket_->skip(socket_->bytesAvailable()); });
+  });
+  // Each write to the kernel starts the looks for its acknowledgement afresh.
+  ackCheckUs_ = AckFirstCheckUs;
+  connect(socket_, &QIODevice::bytesWritten, this, [this] { ackCheckUs_ = AckFirstCheckUs; });
+  ackTimer_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+  if (ackTimer_ >= 0) {
+    ackNotifier_ = new QSocketNotifier(ackTimer_, QSocketNotifier::Read, this);
+    connect(ackNotifier_, &QSocketNotifier::activated, this, [this] {
+      std::uint64_t expired = 0;
+      (void)!read(ackTimer_, &expired, sizeof expired);
+      ackArmed_ = false;
     });
-    connect(socket_, &QAbstractSocket::connected, this, [this] { Guarded([this] { Flush(); }); });
-    // Whatever the peer sends (an echo, a converter's chatter) is dropped as
-    // it comes, so it cannot pile up in memory. Capping Qt's read buffer
-    // instead would leave it in the kernel, and unread bytes at close make
-    // the kernel reset the connection.
-    connect(socket_, &QIODevice::readyRead, this, [this] {
-      Guarded([this] { socket_->skip(socket_->bytesAvailable()); });
-    });
-    // Each write to the kernel starts the looks for its acknowledgement afresh.
-    ackCheckUs_ = AckFirstCheckUs;
-    connect(socket_, &QIODevice::bytesWritten, this, [this] { ackCheckUs_ = AckFirstCheckUs; });
-    ackTimer_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-    if (ackTimer_ >= 0) {
-      ackNotifier_ = new QSocketNotifier(ackTimer_, QSocketNotifier::Read, this);
-      connect(ackNotifier_, &QSocketNotifier::activated, this, [this] {
-        std::uint64_t expired = 0;
-        (void)!read(ackTimer_, &expired, sizeof expired);
-        ackArmed_ = false;
-      });
-    }
-    open_ = true;
-    socket_->connectToHost(host, static_cast<quint16>(ServicePort(service_)));
-    return;
   }
+  open_ = true;
+  socket_->connectToHost(host, static_cast<quint16>(ServicePort(service_)));
+}
 
+void TApdWinsockPort::OpenSerial() {
   const std::string device = SerialDeviceFor(comNumber_);
   if (device.empty()) throw EPortError("Serial port " + std::to_string(comNumber_) + " does not exist");
   auto* serial = new QSerialPort(this);
@@ -237,9 +246,9 @@ void TApdWinsockPort::StartDriverDrain() {
     return;  // no descriptor to spare: the queue's own count has to do
   }
   try {
-    std::thread([tty, wake] {
+    std::thread([tty, wake, drain = driver_.drain] {
       int rc = 0;
-      while ((rc = tcdrain(tty)) != 0 && errno == EINTR) {
+      while ((rc = drain(tty)) != 0 && errno == EINTR) {
       }
       close(tty);
       // A drain the driver could not finish (the adapter is gone, say) is a
@@ -279,7 +288,7 @@ void TApdWinsockPort::Close() {
     // A drain still under way here means a wait gave up on it: what the
     // driver still holds is dropped, which also ends the drain's thread
     // instead of leaving it, and the device, held by a stuck adapter.
-    if (drainRunning_ && serial_->handle() >= 0) tcflush(static_cast<int>(serial_->handle()), TCOFLUSH);
+    if (drainRunning_ && serial_->handle() >= 0) driver_.dropOutput(static_cast<int>(serial_->handle()));
     serial_->disconnect(this);
     serial_->close();
     delete serial_;
@@ -344,11 +353,16 @@ std::size_t TApdWinsockPort::OutputPending() const {
   // Until the driver's drain has ended, something is still on its way out
   // even when the queue reads empty (a FIFO the queue does not count).
   if (serial_ && (drainStale_ || drainRunning_)) return std::max<std::size_t>(1, n);
-  if (socket_ && n > 0 && queued_.isEmpty() && socket_->bytesToWrite() == 0) ArmAckCheck();
   return n;
 }
 
-void TApdWinsockPort::ArmAckCheck() const {
+// The serial drain's end comes through its own wake-up descriptor; only the
+// network needs a wake-up here, while the kernel alone holds bytes.
+void TApdWinsockPort::WatchDrain() {
+  if (socket_ && queued_.isEmpty() && socket_->bytesToWrite() == 0 && BytesQueued() > 0) ArmAckCheck();
+}
+
+void TApdWinsockPort::ArmAckCheck() {
   if (ackTimer_ < 0 || ackArmed_) return;
   itimerspec when{};
   when.it_value.tv_nsec = ackCheckUs_ * 1000;

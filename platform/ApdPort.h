@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QByteArray>
+#include <functional>
 
 #include "Port.h"
 
@@ -35,6 +36,7 @@ class TApdWinsockPort : public QObject, public TPort {
   bool IsOpen() const override;
   void QueueOutputByte(std::uint8_t b) override;
   std::size_t OutputPending() const override;
+  void WatchDrain() override;
   bool LinkFailed() const override;
 
   // The device file serial port `number` stands for (the settings file's
@@ -43,13 +45,25 @@ class TApdWinsockPort : public QObject, public TPort {
   // TCP port of a service name ("telnet" -> 23; 23 when unknown).
   static int ServicePort(const std::string& service);
 
+  // The serial driver's calls on the device's descriptor: its drain (made on
+  // the helper thread) and the drop of its output queue. Replaceable for the
+  // tests: a pseudo-terminal's drain returns at once, where a UART's can block
+  // or fail. Each returns 0, or -1 with errno set.
+  struct TDriverCalls {
+    std::function<int(int fd)> drain;
+    std::function<int(int fd)> dropOutput;
+  };
+  void SetDriverCalls(TDriverCalls calls);
+
  private:
+  void OpenNetwork();
+  void OpenSerial();
   std::size_t BytesQueued() const;  // ours, Qt's and the kernel's
   void Flush();
   void StartDriverDrain();
   void DriverDrainEnded();
   void CloseDrainWake();
-  void ArmAckCheck() const;
+  void ArmAckCheck();
 
   TDeviceLayer layer_ = dlWin32;
   std::string address_;
@@ -65,6 +79,7 @@ class TApdWinsockPort : public QObject, public TPort {
 
   // Serial: the driver's own drain (tcdrain) runs on a helper thread, which
   // signals its end through an eventfd watched from the event loop.
+  TDriverCalls driver_;
   int drainWake_ = -1;
   QSocketNotifier* drainNotifier_ = nullptr;
   bool drainRunning_ = false;
@@ -75,6 +90,6 @@ class TApdWinsockPort : public QObject, public TPort {
   // timers count whole milliseconds) wakes the waits.
   int ackTimer_ = -1;
   QSocketNotifier* ackNotifier_ = nullptr;
-  mutable bool ackArmed_ = false;
-  mutable long ackCheckUs_ = 0;
+  bool ackArmed_ = false;
+  long ackCheckUs_ = 0;
 };

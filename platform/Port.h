@@ -34,8 +34,13 @@ class TPort {
   // Queues one byte and returns at once; throws EPortError when it cannot.
   virtual void QueueOutputByte(std::uint8_t b) = 0;
   // Bytes not yet sent (ours and the kernel's queue); 0 when closed. Every
-  // change of it comes with a window message (see TEventPump::WaitForNews).
+  // change of it comes with a window message (see TEventPump::WaitForNews),
+  // once a wait has asked for it with WatchDrain.
   virtual std::size_t OutputPending() const = 0;
+  // A wait for the drain calls this before each sleep: a port whose drain
+  // brings no message of its own (a TCP peer's acknowledgement) arranges a
+  // wake-up for the wait.
+  virtual void WatchDrain() = 0;
   // True once the link has failed since Open (refused, reset, unresolvable
   // name, device gone): a wait for the drain can end at once.
   virtual bool LinkFailed() const = 0;

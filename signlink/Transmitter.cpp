@@ -163,6 +163,7 @@ bool TSignLink::WaitDrained(bool network, int baud, std::size_t pieceBytes) {
     if (port_.OutputPending() == 0) return true;
     const std::int64_t waited = pump_.NowMs() - start;
     if (waited >= bound) return false;
+    port_.WatchDrain();
     pump_.WaitForNews(bound - waited);
   }
 }

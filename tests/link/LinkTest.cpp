@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "ApdPort.h"
+#include "DriverDouble.h"
 #include "IniFile.h"
 #include "LoopbackSign.h"
 #include "Pty.h"
@@ -164,6 +165,51 @@ TEST(SerialLink, ALineNobodyReadsEndsTheSendAtTheBoundWhileTheWindowKeepsRunning
   }
   ASSERT_TRUE(got.ends_with(tail));
   EXPECT_EQ(frame.compare(0, got.size() - tail.size(), got, 0, got.size() - tail.size()), 0);
+}
+
+TEST(SerialLink, ADriverDrainThatOutlastsTheBoundEndsTheSendThereWhileTheWindowKeepsRunning) {
+  TSettingsFile ini;
+  TPtySign pty;
+  pty.NameAsCom(2);
+  TDriverDouble driver({TDriverDouble::Blocks});
+  TLink l;
+  l.real.SetDriverCalls(driver.Calls());
+  TWindowTimer window;
+
+  const std::string frame = AllBytes(50);
+  EXPECT_EQ(l.Send(Comm(2, 115200), frame), TSendResult::LinkFailed);
+  window.Stop();
+  const std::int64_t bound = TSignLink::DrainBoundMs(false, 115200, frame.size());
+  EXPECT_GE(l.elapsedMs, bound);
+  EXPECT_LT(l.elapsedMs, bound + 1000);
+  EXPECT_GT(window.ticks, l.elapsedMs / 10 / 4);
+  EXPECT_LT(window.longestGap, 500);
+  EXPECT_EQ(l.ui.events, (std::vector<std::string>{"show", "hide",
+                                                   std::string("message: ") + SendFailedMessage}));
+  // The close that followed dropped what the driver held, ending its drain.
+  EXPECT_TRUE(driver.WaitReturned(1, 2000));
+  ASSERT_TRUE(pty.WaitFor(frame.size(), 2000));
+  EXPECT_EQ(pty.Received(), frame);
+}
+
+TEST(SerialLink, ADriverDrainThatFailsFailsTheSendAtOnceAndAnInterruptedOneIsMadeAgain) {
+  struct TCase {
+    std::vector<TDriverDouble::TDrain> script;
+    TSendResult result;
+    int drains;  // one per piece, and the one made again
+  };
+  for (const TCase& c : {TCase{{TDriverDouble::Fails}, TSendResult::LinkFailed, 1},
+                         TCase{{TDriverDouble::Interrupted}, TSendResult::Sent, 4}}) {
+    TSettingsFile ini;
+    TPtySign pty;
+    pty.NameAsCom(2);
+    TDriverDouble driver(c.script);
+    TLink l;
+    l.real.SetDriverCalls(driver.Calls());
+    EXPECT_EQ(l.Send(Comm(2, 115200), AllBytes(450)), c.result) << c.drains;
+    EXPECT_LT(l.elapsedMs, 1000) << c.drains;  // far from the bound
+    EXPECT_EQ(driver.Returned(), c.drains);
+  }
 }
 
 TEST(SerialLink, APortThatCannotBeOpenedGivesTheOpenMessage) {

@@ -7,6 +7,7 @@
 #include <termios.h>
 
 #include "ApdPort.h"
+#include "DriverDouble.h"
 #include "Errors.h"
 #include "IniFile.h"
 #include "LoopbackSign.h"
@@ -26,6 +27,30 @@ bool Drain(TApdWinsockPort& port, int timeoutMs) {
   }
   return true;
 }
+
+void RunEvents(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void QueueText(TApdWinsockPort& port, const std::string& text) {
+  for (char c : text) port.QueueOutputByte(static_cast<std::uint8_t>(c));
+}
+
+// The real port opened on a pty, its driver's drains as the script has them.
+struct TDrainRig {
+  TSettingsFile ini;
+  TPtySign pty;
+  TDriverDouble driver;
+  TApdWinsockPort port;
+  explicit TDrainRig(std::vector<TDriverDouble::TDrain> script) : driver(std::move(script)) {
+    pty.NameAsCom(1);
+    port.SetDriverCalls(driver.Calls());
+    port.SetComNumber(1);
+    port.Open();
+  }
+};
 
 }  // namespace
 
@@ -143,6 +168,48 @@ TEST(SerialPort, QueueingBeyondTheOutputBufferFails) {
   } catch (const EPortError& e) {
     EXPECT_STREQ(e.what(), "Output buffer too small for block");
   }
+}
+
+TEST(SerialDrain, ACloseWhileTheDriverDrainsDropsWhatTheDriverHoldsWhichEndsTheDrain) {
+  TDrainRig rig({TDriverDouble::Blocks});
+  auto& [ini, pty, driver, port] = rig;
+  QueueText(port, "abc");
+  ASSERT_TRUE(driver.WaitCalled(1, 2000));
+  EXPECT_GT(port.OutputPending(), 0u);  // until the drain has ended
+
+  port.Close();
+  EXPECT_EQ(driver.Drops(), std::vector<dev_t>{TDriverDouble::DeviceOf(pty.DeviceName())});
+  EXPECT_TRUE(driver.WaitReturned(1, 2000));
+}
+
+TEST(SerialDrain, AReopenWhileAnEarlierDrainHangsOnTakesTheNextFrameUndisturbedByThatDrainsEnd) {
+  // A stuck adapter: the first drain outlives the close's drop.
+  TDrainRig rig({TDriverDouble::Hangs, TDriverDouble::Blocks});
+  auto& [ini, pty, driver, port] = rig;
+  QueueText(port, "first");
+  ASSERT_TRUE(driver.WaitCalled(1, 2000));
+  ASSERT_TRUE(pty.WaitFor(5, 2000));
+  port.Close();
+
+  port.Open();
+  QueueText(port, "second");
+  ASSERT_TRUE(driver.WaitCalled(2, 2000));
+  EXPECT_EQ(driver.Returned(), 0);
+  // The earlier drain ends now, and badly; the new link must not take it
+  // for its own drain's end.
+  driver.End(0, EIO);
+  ASSERT_TRUE(driver.WaitReturned(1, 2000));
+  RunEvents(100);
+  EXPECT_FALSE(port.LinkFailed());
+  EXPECT_GT(port.OutputPending(), 0u);
+
+  driver.End(1);
+  EXPECT_TRUE(Drain(port, 2000));
+  EXPECT_FALSE(port.LinkFailed());
+  ASSERT_TRUE(pty.WaitFor(11, 2000));
+  EXPECT_EQ(pty.Received(), "firstsecond");
+  port.Close();
+  EXPECT_EQ(driver.Drops().size(), 1u);  // no drain ran at the second close
 }
 
 TEST(NetworkPort, BytesQueuedBeforeTheConnectionGoOutOnceItIsMade) {

@@ -21,6 +21,7 @@ class TVirtualPump : public TEventPump {
  public:
   std::int64_t now = 0;
   std::function<void()> onTurn;
+  std::function<void()> beforeSleep;
   std::function<std::int64_t()> nextNews;  // -1 when the port expects none
   std::int64_t chatterMs = 0;
   int turns = 0;
@@ -31,6 +32,7 @@ class TVirtualPump : public TEventPump {
   }
   void WaitForNews(std::int64_t maxMs) override {
     longestAsked = std::max(longestAsked, maxMs);
+    if (beforeSleep) beforeSleep();
     std::int64_t until = now + maxMs;
     const std::int64_t news = nextNews ? nextNews() : -1;
     if (news > now) until = std::min(until, news);
@@ -54,7 +56,7 @@ class TScriptedPort : public TPort {
   explicit TScriptedPort(TVirtualPump& pump) : pump_(pump) {}
 
   struct TEvent {
-    enum { Open, Close, Queue, Pending } kind;
+    enum { Open, Close, Queue, Pending, Watch } kind;
     std::int64_t at;
     std::uint8_t byte = 0;
     std::size_t pending = 0;
@@ -102,6 +104,7 @@ class TScriptedPort : public TPort {
     self->log.push_back({TEvent::Pending, pump_.now, 0, pending_});
     return pending_;
   }
+  void WatchDrain() override { log.push_back({TEvent::Watch, pump_.now}); }
   bool LinkFailed() const override { return failAtMs >= 0 && pump_.now >= failAtMs; }
 
   // When the port next has news for the transmitter: its queue drains or the
@@ -340,6 +343,24 @@ TEST(Transmitter, APieceThatNeverDrainsEndsTheSendAtItsBoundAsAFailure) {
     EXPECT_EQ(rig.ui.events,
               (std::vector<std::string>{"show", "hide", std::string("message: ") + SendFailedMessage}));
     EXPECT_FALSE(rig.link.Busy());
+  }
+}
+
+TEST(Transmitter, ADrainWaitAsksThePortForNewsBeforeEachSleep) {
+  // Without it the network port has nothing to wake a wait once only the
+  // peer's acknowledgement is missing.
+  for (int port : {2, 5}) {
+    TRig rig;
+    rig.port.drainMs = 20;
+    rig.pump.chatterMs = 7;  // several sleeps per piece
+    int unasked = 0;
+    rig.pump.beforeSleep = [&] {
+      const E& last = rig.port.log.back();
+      unasked += last.kind == E::Pending && last.pending > 0;
+    };
+    EXPECT_EQ(rig.Send(Comm(port), Frame(450)), TSendResult::Sent);
+    EXPECT_EQ(unasked, 0) << port;
+    EXPECT_GE(rig.port.Count(E::Watch), 3 * 2) << port;
   }
 }
 
