@@ -357,9 +357,12 @@ std::size_t TApdWinsockPort::OutputPending() const {
 }
 
 // The serial drain's end comes through its own wake-up descriptor; only the
-// network needs a wake-up here, while the kernel alone holds bytes.
+// network needs a wake-up here, once Qt has handed everything to the kernel.
+// The kernel's queue is not asked again: the peer's acknowledgement may have
+// emptied it since the wait last looked, and with nothing armed the wait
+// would sleep to its bound. A wake-up that finds the queue empty costs a look.
 void TApdWinsockPort::WatchDrain() {
-  if (socket_ && queued_.isEmpty() && socket_->bytesToWrite() == 0 && BytesQueued() > 0) ArmAckCheck();
+  if (socket_ && queued_.isEmpty() && socket_->bytesToWrite() == 0) ArmAckCheck();
 }
 
 void TApdWinsockPort::ArmAckCheck() {
