@@ -2,9 +2,8 @@
 // kept until the main window has been closed.
 #include <QApplication>
 
-#include "AccessKeys.h"
+#include "AppSetup.h"
 #include "FileIO.h"
-#include "Fonts.h"
 #include "Ornmain.h"
 
 namespace {
@@ -19,8 +18,7 @@ int ProgramMain(char* programName) {
   int argc = 1;
   char* argv[] = {programName, nullptr};
   QApplication app(argc, argv);
-  InstallFontSubstitutions();
-  PressAccessKeysAtOnce();
+  SetUpApplication();
 
   StartForms(FirstFrameBoundMs);
   const int result = app.exec();

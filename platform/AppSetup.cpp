@@ -1,0 +1,9 @@
+#include "AppSetup.h"
+
+#include "AccessKeys.h"
+#include "Fonts.h"
+
+void SetUpApplication() {
+  InstallFontSubstitutions();
+  PressAccessKeysAtOnce();
+}
