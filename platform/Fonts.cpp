@@ -14,10 +14,12 @@ void InstallFontSubstitutions() {
 
 void FitLabel(QLabel* label, int right) {
   if (label->x() + label->width() > right) label->resize(right - label->x(), label->height());
+  const int room = label->contentsRect().width();
+  if (label->fontMetrics().horizontalAdvance(label->text()) <= room) return;
   QFont f = label->font();
-  for (qreal spacing = 0; spacing >= -1.0; spacing -= 0.1) {
+  for (qreal spacing = -0.1; spacing >= -1.0; spacing -= 0.1) {
     f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
-    if (QFontMetrics(f).horizontalAdvance(label->text()) <= label->contentsRect().width()) break;
+    if (QFontMetrics(f).horizontalAdvance(label->text()) <= room) break;
   }
   label->setFont(f);
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFontMetrics>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QRadioButton>
 #include <QResizeEvent>
@@ -28,11 +29,20 @@ class TFormRadioStyle : public QProxyStyle {
   }
 };
 
+// One for every group of the run; the application owns it, so it outlives
+// every button.
+QStyle* FormRadioStyle() {
+  static QPointer<TFormRadioStyle> style;
+  if (!style) {
+    style = new TFormRadioStyle;
+    style->setParent(QCoreApplication::instance());
+  }
+  return style;
+}
+
 }  // namespace
 
-TRadioGroup::TRadioGroup(QWidget* parent)
-    : QGroupBox(parent), group_(new QButtonGroup(this)), buttonStyle_(new TFormRadioStyle) {
-  buttonStyle_->setParent(this);
+TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent), group_(new QButtonGroup(this)) {
   group_->setExclusive(true);
   connect(group_, &QButtonGroup::idClicked, this, [this](int id) { emit Click(id); });
   connect(group_, &QButtonGroup::idToggled, this, [this](int, bool) { UpdateTabStop(); });
@@ -48,7 +58,7 @@ void TRadioGroup::SetItems(const QStringList& items) {
   for (int i = 0; i < items_.size(); ++i) {
     auto* b = new QRadioButton(items_[i], this);
     b->setObjectName(objectName() + "_" + QString::number(i));
-    b->setStyle(buttonStyle_);
+    b->setStyle(FormRadioStyle());
     group_->addButton(b, i);
     buttons_.push_back(b);
     b->show();

@@ -7,7 +7,6 @@
 
 class QRadioButton;
 class QButtonGroup;
-class QStyle;
 
 class TRadioGroup : public QGroupBox {
   Q_OBJECT
@@ -37,5 +36,4 @@ class TRadioGroup : public QGroupBox {
   int columns_ = 1;
   std::vector<QRadioButton*> buttons_;
   QButtonGroup* group_;
-  QStyle* buttonStyle_;  // the buttons' style: the circle of the forms' size
 };
