@@ -87,8 +87,10 @@ TEST(StartOrder, TheMainWindowIsDrawnFirstAndNoInputActsBeforeEveryWindowExists)
   TStartWatch watch;
   watch.atFirstPaint = [&] {
     ClickThroughTheServer(Form1->ListBox1->mapToGlobal(Form1->ListBox1->rect().center()));
-    // Time for Qt to take the click from the server: from here on, only the
-    // start's own choice keeps it from being delivered.
+    // The server has made the click once xdotool has returned; this is time
+    // for Qt's reader to take it in. From here on only the start's own choice
+    // keeps it from being delivered, and the first turn of the event loop
+    // after the start delivers it (checked below).
     QThread::msleep(300);
   };
   qApp->installEventFilter(&watch);
@@ -97,7 +99,11 @@ TEST(StartOrder, TheMainWindowIsDrawnFirstAndNoInputActsBeforeEveryWindowExists)
   watch.started = true;
   const bool allMade = AllFormsExist();
 
-  // The click was not lost: the event loop delivers it.
+  // The click was held, not lost: it was waiting while the start ran, so the
+  // first turn of the event loop delivers it. Were it still on its way, the
+  // check on the start above would have proved nothing.
+  QCoreApplication::processEvents();
+  const bool heldDuringStart = watch.clickAfterStart;
   QElapsedTimer clock;
   clock.start();
   while (!watch.clickAfterStart && clock.elapsed() < 5000)
@@ -109,6 +115,8 @@ TEST(StartOrder, TheMainWindowIsDrawnFirstAndNoInputActsBeforeEveryWindowExists)
   EXPECT_TRUE(allMade);
   EXPECT_FALSE(watch.inputDuringStart) << "input was delivered before every window existed";
   EXPECT_TRUE(watch.clickAfterStart) << "the click never arrived";
+  EXPECT_TRUE(heldDuringStart || !watch.clickAfterStart)
+      << "the click reached Qt only after the start: the start was not put to the test";
   DestroyForms();
 }
 

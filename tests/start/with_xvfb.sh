@@ -2,6 +2,10 @@
 # Runs a command on an X server of its own: a new Xvfb, which picks a free
 # display itself, so that tests run side by side never share or race for one.
 set -uo pipefail
+# Listing a test program's tests needs no display: the build lists them.
+for arg in "$@"; do
+  [ "$arg" = "--gtest_list_tests" ] && exec "$@"
+done
 dir=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
 server=$!
