@@ -290,7 +290,7 @@ TEST(PrintDialog, LeavesNoPageRangeSelectionOrCurrentPageToChoose) {
     EXPECT_TRUE(choosable(copies));
     ClickButton(modal, "Cancel");
   });
-  // Twice: the dialog lays its controls out afresh at each showing.
+  // Twice: the second time on a printer that has been through the dialog.
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
     WithModals([&] { dialog.Execute(nullptr, job.printer); }, answers);
