@@ -1,11 +1,13 @@
 #include "Ornprint.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFontMetrics>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPageSize>
 #include <QPainter>
@@ -20,6 +22,7 @@
 
 #include "Dialogs.h"
 #include "Errors.h"
+#include "FileDialog.h"
 
 namespace {
 
@@ -154,9 +157,30 @@ namespace {
 // options say, for the server to pick the pages: a range from and to, a list
 // of pages, odd or even pages. The listing always prints whole, so the box
 // goes. Qt shows it again each time the dialog is shown; it is hidden after.
+//
+// The button that browses for the output file opens the program's own file
+// dialog instead of Qt's: Qt's reads the files it lists to tell their types,
+// and one that never ends a read would hang the program. It does what Qt's
+// did: starts at the name in the box, asks no question of its own (the print
+// dialog asks before it overwrites), and puts the name taken in the box with
+// the PDF writer chosen.
 class TWholeListingPrintDialog : public QPrintDialog {
  public:
-  using QPrintDialog::QPrintDialog;
+  TWholeListingPrintDialog(QPrinter* printer, QWidget* parent) : QPrintDialog(printer, parent) {
+    auto* browse = findChild<QAbstractButton*>(QStringLiteral("fileBrowser"));
+    auto* output = findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (!browse || !output) return;
+    QObject::disconnect(browse, &QAbstractButton::clicked, nullptr, nullptr);
+    QObject::connect(browse, &QAbstractButton::clicked, this, [this, output] {
+      TFileDialog files(TFileDialog::Save, "PrintToFileDialog");
+      files.Title = "Print To File ...";
+      files.FileName = QFile::encodeName(output->text()).toStdString();
+      if (!files.Execute(this)) return;
+      output->setText(PathText(files.FileName));
+      if (auto* printers = findChild<QComboBox*>(QStringLiteral("printers")))
+        printers->setCurrentIndex(printers->count() - 1);  // Qt lists the PDF writer last
+    });
+  }
   void setVisible(bool visible) override {
     QPrintDialog::setVisible(visible);
     if (!visible) return;

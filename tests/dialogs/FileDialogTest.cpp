@@ -1,61 +1,21 @@
 // The open and save dialogs: options, the questions they ask before a name is
 // taken, and where they start.
 #include <QFileDialog>
-#include <QFileSystemModel>
-#include <QPointer>
-#include <QTest>
-#include <QTreeView>
 #include <gtest/gtest.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <set>
 
 #include "DialogRun.h"
 #include "FileDialog.h"
 #include "FileIO.h"
 #include "ModalAnswer.h"
+#include "OpenedFiles.h"
 #include "TempDir.h"
 
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-// The names of the files (not folders) opened in one folder since the last
-// call, as the kernel reports them.
-class TOpenedFiles {
- public:
-  explicit TOpenedFiles(const std::string& folder)
-      : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-    if (fd_ < 0 || inotify_add_watch(fd_, folder.c_str(), IN_OPEN) < 0)
-      ADD_FAILURE() << "cannot watch " << folder << ": errno " << errno;
-  }
-  ~TOpenedFiles() {
-    if (fd_ >= 0) close(fd_);
-  }
-  TOpenedFiles(const TOpenedFiles&) = delete;
-  TOpenedFiles& operator=(const TOpenedFiles&) = delete;
-
-  std::set<std::string> Take() {
-    std::set<std::string> names;
-    alignas(inotify_event) char buf[4096];
-    ssize_t n;
-    while ((n = read(fd_, buf, sizeof buf)) > 0) {
-      for (ssize_t at = 0; at < n;) {
-        const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
-        // The watched folder itself comes with no name.
-        if (e->len > 0 && !(e->mask & IN_ISDIR)) names.insert(e->name);
-        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
-      }
-    }
-    return names;
-  }
-
- private:
-  int fd_;
-};
 
 }  // namespace
 
@@ -207,25 +167,7 @@ TEST(FileDialog, ListsAFolderWithoutOpeningItsFiles) {
     d.FileName = dir.File("letter.omx");
     QStringList types;
     WhenModal([&](QWidget* w) {
-      auto* fd = qobject_cast<QFileDialog*>(w);
-      auto* model = fd->findChild<QFileSystemModel*>();
-      auto* view = fd->findChild<QTreeView*>(QStringLiteral("treeView"));
-      if (!model || !view) {
-        ADD_FAILURE() << "the dialog has no file model or detail view";
-        AnswerFileDialog(w, "");
-        return;
-      }
-      fd->setViewMode(QFileDialog::Detail);
-      const QModelIndex folder = model->index(Q(dir.Path()));
-      const auto typesShown = [&] {
-        types.clear();
-        for (int row = 0; row < model->rowCount(folder); ++row)
-          types << model->index(row, 2, folder).data().toString();
-        return types.size() == c.rows && !types.contains(QString());
-      };
-      EXPECT_TRUE(QTest::qWaitFor(typesShown, 5000)) << types.join(", ").toStdString();
-      view->viewport()->grab();  // paints the icons and the Type column
-      QTest::qWait(100);
+      types = ListFolder(w, Q(dir.Path()), c.rows);
       AnswerFileDialog(w, "");
     });
     EXPECT_FALSE(d.Execute(nullptr));

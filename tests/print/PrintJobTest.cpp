@@ -2,8 +2,10 @@
 // dialogs driven on the offscreen platform.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QFont>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPrintDialog>
@@ -11,12 +13,15 @@
 #include <QPrinterInfo>
 #include <QRadioButton>
 #include <filesystem>
+#include <iterator>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "Errors.h"
 #include "ModalAnswer.h"
+#include "OpenedFiles.h"
 #include "Ornprint.h"
 #include "PdfTools.h"
 #include "TempDir.h"
@@ -295,6 +300,58 @@ TEST(PrintDialog, LeavesNoPageRangeSelectionOrCurrentPageToChoose) {
     SCOPED_TRACE(run);
     WithModals([&] { dialog.Execute(nullptr, job.printer); }, answers);
   }
+}
+
+// With no printer, the dialog prints to a file whose name its browse button
+// chooses. The file dialog it opens lists the folder without reading its
+// files (one that never ends a read would hang the program), and the name it
+// takes is where the listing is written.
+TEST(PrintDialog, BrowsesForTheOutputFileWithoutOpeningTheFilesListed) {
+  if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "a printer is set up";
+  TJob job;
+  const char* const names[] = {"notes", "data.q7z", "script", "readme.txt"};
+  for (const char* name : names) TTempDir::Write(job.dir.File(name), "#!/bin/sh\necho hello\n");
+  const std::string chosen = job.dir.File("chosen.pdf");
+  TOpenedFiles opened(job.dir.Path());
+  TPrintDialog dialog;
+
+  QString shownFirst, shownAfter;
+  QStringList types;
+  std::set<std::string> openedWhileListed;
+  std::vector<std::function<void(QWidget*)>> answers;
+  if (WarnsFirst()) answers.push_back(AnswerWarning);
+  answers.push_back([&](QWidget* modal) {
+    auto* output = modal->findChild<QLineEdit*>(QStringLiteral("filename"));
+    auto* browse = modal->findChild<QAbstractButton*>(QStringLiteral("fileBrowser"));
+    if (!output || !browse) {
+      ADD_FAILURE() << "Qt's output file controls are not where they were";
+      ClickButton(modal, "Cancel");
+      return;
+    }
+    shownFirst = output->text();
+    opened.Take();
+    WhenModal(
+        [&](QWidget* files) {
+          types = ListFolder(files, QString::fromStdString(job.dir.Path()),
+                             static_cast<int>(std::size(names)));
+          openedWhileListed = opened.Take();
+          AnswerFileDialog(files, QString::fromStdString(chosen));
+        },
+        modal);
+    browse->click();
+    shownAfter = output->text();
+    ClickButton(modal, "&Print");
+  });
+  bool result = false;
+  WithModals([&] { result = dialog.Execute(nullptr, job.printer); }, answers);
+  EXPECT_TRUE(result);
+  EXPECT_EQ(openedWhileListed, std::set<std::string>{})
+      << "types: " << types.join(", ").toStdString();
+  EXPECT_EQ(shownFirst.toStdString(), job.pdf);
+  EXPECT_EQ(shownAfter.toStdString(), chosen);
+  EXPECT_EQ(job.printer.outputFileName().toStdString(), chosen);
+  job.Print({"Scroll,NotCentered,0 Pauses,Hi"}, "[new file]");
+  EXPECT_TRUE(Contains(PdfText(chosen), "Scroll,NotCentered,0 Pauses,Hi"));
 }
 
 TEST(PrinterSetupDialog, ChoicesStayInThePrinterForTheJob) {
