@@ -172,13 +172,15 @@ class TWholeListingPrintDialog : public QPrintDialog {
     if (!browse || !output) return;
     QObject::disconnect(browse, &QAbstractButton::clicked, nullptr, nullptr);
     QObject::connect(browse, &QAbstractButton::clicked, this, [this, output] {
-      TFileDialog files(TFileDialog::Save, "PrintToFileDialog");
-      files.Title = "Print To File ...";
-      files.FileName = QFile::encodeName(output->text()).toStdString();
-      if (!files.Execute(this)) return;
-      output->setText(PathText(files.FileName));
-      if (auto* printers = findChild<QComboBox*>(QStringLiteral("printers")))
-        printers->setCurrentIndex(printers->count() - 1);  // Qt lists the PDF writer last
+      Guarded([&] {
+        TFileDialog files(TFileDialog::Save, "PrintToFileDialog");
+        files.Title = "Print To File ...";
+        files.FileName = QFile::encodeName(output->text()).toStdString();
+        if (!files.Execute(this)) return;
+        output->setText(PathText(files.FileName));
+        if (auto* printers = findChild<QComboBox*>(QStringLiteral("printers")))
+          printers->setCurrentIndex(printers->count() - 1);  // Qt lists the PDF writer last
+      });
     });
   }
   void setVisible(bool visible) override {
