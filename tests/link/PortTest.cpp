@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTest>
 #include <cstdio>
 #include <termios.h>
 
@@ -26,12 +27,6 @@ bool Drain(TApdWinsockPort& port, int timeoutMs) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   }
   return true;
-}
-
-void RunEvents(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 void QueueText(TApdWinsockPort& port, const std::string& text) {
@@ -199,7 +194,7 @@ TEST(SerialDrain, AReopenWhileAnEarlierDrainHangsOnTakesTheNextFrameUndisturbedB
   // for its own drain's end.
   driver.End(0, EIO);
   ASSERT_TRUE(driver.WaitReturned(1, 2000));
-  RunEvents(100);
+  QTest::qWait(100);
   EXPECT_FALSE(port.LinkFailed());
   EXPECT_GT(port.OutputPending(), 0u);
 
